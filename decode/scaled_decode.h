@@ -1,0 +1,13 @@
+#pragma once
+
+#include "image/image_handle.h"
+#include "plugin/brellin.h"
+
+namespace brellin {
+
+// Scales the page or a rectangle into the handle's line buffer at once; the steps hand out lines.
+bool StartScaledDecode(ImageHandle* handle, const DecodeRequest& request, ScaledDecodeInfo* info);
+bool NextScaledLine(ImageHandle* handle, LineRecord* line);
+void StopScaledDecode(ImageHandle* handle);
+
+}  // namespace brellin

@@ -1,0 +1,21 @@
+#include "graphics/global_memory.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cstdlib>
+#endif
+
+namespace brellin::graphics {
+
+#if defined(_WIN32)
+void* AllocateGlobalBlock(size_t bytes) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes); }
+void ReleaseGlobalBlock(void* block) { GlobalFree(block); }
+#else
+// calloc(0) may answer null; a header-only block still has 40 bytes, so only callers asking for
+// nothing at all see that.
+void* AllocateGlobalBlock(size_t bytes) { return std::calloc(bytes == 0 ? 1 : bytes, 1); }
+void ReleaseGlobalBlock(void* block) { std::free(block); }
+#endif
+
+}  // namespace brellin::graphics

@@ -1,0 +1,124 @@
+// The exported entry points. Each makes its cheap checks and hands the work on; none lets an
+// exception reach the host.
+#include "decode/page_decode.h"
+#include "decode/scaled_decode.h"
+#include "graphics/display_context.h"
+#include "image/open_image.h"
+#include "plugin/about_dialog.h"
+#include "plugin/brellin.h"
+#include "plugin/error_messages.h"
+#include "plugin/identity.h"
+#include "plugin/status_code.h"
+
+using brellin::ImageHandle;
+
+namespace {
+
+// Nothing inside is meant to throw; this keeps a surprise from unwinding into the host.
+template <typename Work>
+int32_t Guarded(int32_t failure, Work work) {
+  try {
+    return work();
+  } catch (...) {
+    return failure;
+  }
+}
+
+ImageHandle* AsHandle(void* handle) { return static_cast<ImageHandle*>(handle); }
+
+bool HasSurface(void* handle) { return handle != nullptr && AsHandle(handle)->surface != nullptr; }
+
+}  // namespace
+
+BRELLIN_API IDP_Init(brellin::InitRecord* record) {
+  brellin::FillInitRecord(record);
+  brellin::SetFormatId(brellin::kDdsFormatId);
+  return Guarded(brellin::InitFailed,
+                 [] { return brellin::graphics::InitDisplayContext() ? brellin::Ok : brellin::InitFailed; });
+}
+
+BRELLIN_API IDP_Free() {
+  return Guarded(brellin::Ok, [] {
+    brellin::graphics::FreeDisplayContext();
+    return brellin::Ok;
+  });
+}
+
+BRELLIN_API IDP_GetPlugInInfo(brellin::PluginInfo** info) {
+  *info = brellin::RefillPluginInfo();
+  return brellin::Ok;
+}
+
+BRELLIN_API IDP_ShowPlugInDialog(void* hostWindow) {
+  return Guarded(brellin::Ok, [hostWindow] {
+    brellin::ShowAboutDialog(hostWindow);
+    return brellin::Ok;
+  });
+}
+
+BRELLIN_API IDP_GetError(int32_t code, char* buffer, uint32_t) { return brellin::GetErrorMessage(code, buffer); }
+
+BRELLIN_API IDP_OpenImage(const brellin::OpenRequest* request, void** handle) {
+  if (request == nullptr || handle == nullptr) return brellin::ImageError;
+  return Guarded(brellin::ImageError, [request, handle] {
+    ImageHandle* opened = nullptr;
+    const int32_t status = brellin::OpenImage(request, &opened);
+    if (status == brellin::Ok) *handle = opened;
+    return status;
+  });
+}
+
+BRELLIN_API IDP_CloseImage(void* handle) {
+  if (handle != nullptr) brellin::CloseImage(AsHandle(handle));
+  return brellin::Ok;
+}
+
+BRELLIN_API IDP_GetImageInfo(void* handle, brellin::ImageInfo* info) {
+  if (!HasSurface(handle)) return brellin::NoSurface;
+  brellin::FillImageInfo(*AsHandle(handle), info);
+  return brellin::Ok;
+}
+
+BRELLIN_API IDP_GetPageInfo(void* handle, uint32_t, brellin::PageInfo* info) {
+  if (!HasSurface(handle)) return brellin::NoSurface;
+  brellin::FillPageInfo(*AsHandle(handle), info);
+  return brellin::Ok;
+}
+
+BRELLIN_API IDP_IsAutoRotated(uint32_t) { return brellin::Ok; }
+
+BRELLIN_API IDP_PageDecode(void* handle, const brellin::DecodeRequest* request, brellin::DecodeResult* result) {
+  if (!HasSurface(handle)) return brellin::ImageError;
+  return Guarded(brellin::ImageError, [handle, request, result] {
+    return brellin::DecodePage(*AsHandle(handle), *request, result) ? brellin::Ok : brellin::ImageError;
+  });
+}
+
+BRELLIN_API IDP_PageDecodeStart(void* handle, const brellin::DecodeRequest* request, brellin::ScaledDecodeInfo* info) {
+  if (handle == nullptr) return brellin::ImageError;
+  return Guarded(brellin::ImageError, [handle, request, info] {
+    return brellin::StartScaledDecode(AsHandle(handle), *request, info) ? brellin::Ok : brellin::ImageError;
+  });
+}
+
+BRELLIN_API IDP_PageDecodeStep(void* handle, brellin::LineRecord* line) {
+  if (!HasSurface(handle)) return brellin::ImageError;
+  return brellin::NextScaledLine(AsHandle(handle), line) ? brellin::Ok : brellin::ImageError;
+}
+
+BRELLIN_API IDP_PageDecodeStop(void* handle) {
+  if (HasSurface(handle)) brellin::StopScaledDecode(AsHandle(handle));
+  return brellin::Ok;
+}
+
+BRELLIN_API IDP_Help(uint32_t, uint32_t, uint32_t) { return brellin::Ok; }
+BRELLIN_API IDP_CreateView(uint32_t) { return brellin::Ok; }
+BRELLIN_API IDP_PreTranslateMessage(uint32_t, uint32_t) { return brellin::Ok; }
+BRELLIN_API IDP_ErrorHandler(uint32_t) { return brellin::Ok; }
+BRELLIN_API IDP_FormatInfoChanged(uint32_t) { return brellin::Ok; }
+BRELLIN_API IDP_GetMetadataList(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return brellin::Ok; }
+
+BRELLIN_API IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, const void** identifiers) {
+  brellin::ReportSupportedMetadata(formatId, count, identifiers);
+  return brellin::Ok;
+}

@@ -1,0 +1,23 @@
+// Who the plug-in is and what it reads: the init record, the plug-in info record with its one
+// format entry, the format identifier and the metadata identifier.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/brellin.h"
+
+namespace brellin {
+
+// "DDS0" in memory order.
+constexpr uint32_t kDdsFormatId = 0x30534444;
+
+// 0 at load; set by IDP_Init and never cleared. Readers read it each time.
+uint32_t CurrentFormatId();
+void SetFormatId(uint32_t formatId);
+
+void FillInitRecord(InitRecord* record);
+PluginInfo* RefillPluginInfo();
+// Count 1 and the identifier for the current format id; count 0 and nothing stored otherwise.
+void ReportSupportedMetadata(uint32_t formatId, int32_t* count, const void** identifiers);
+
+}  // namespace brellin

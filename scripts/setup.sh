@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package the builds and the test suites need. Does nothing when all are present.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build make g++ g++-multilib
+  g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
+  wine wine32:i386 xvfb xauth xdotool x11-apps imagemagick
+  clang libclang-rt-14-dev llvm
+  libpng-dev:i386 zlib1g-dev:i386
+  python3-pil icoutils valgrind
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
