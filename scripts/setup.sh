@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   libpng-dev:i386 zlib1g-dev:i386
   python3-pil icoutils valgrind
+  libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386  # 32-bit OpenGL: wine's Direct3D 9 device on the virtual display
 )
 
 missing=()
