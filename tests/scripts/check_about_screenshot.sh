@@ -31,7 +31,13 @@ wine reg add 'HKCU\Software\Wine\AppDefaults\brellin-host.exe\X11 Driver' /v Dec
 
 wine "$bin/brellin-host.exe" about >"$work/out" 2>&1 &
 host=$!
-box=$(timeout 60 xdotool search --sync --onlyvisible --name "^$caption\$" 2>/dev/null | head -1) || true
+box=""
+for _ in $(seq 300); do
+  box=$(xdotool search --onlyvisible --pid "$host" --name "^$caption\$" 2>/dev/null | head -1) || true
+  [ -n "$box" ] && break
+  kill -0 "$host" 2>/dev/null || break
+  sleep 0.2
+done
 [ -n "$box" ] || { cat "$work/out"; fail "the About box did not appear"; }
 sleep 1  # let it paint
 import -window root "$shot"

@@ -74,7 +74,10 @@ Sighting WatchAndClose(const CloseWay& way) {
   HWND dialog = nullptr;
   for (int tries = 0; tries < 500 && dialog == nullptr; ++tries) {
     HWND candidate = FindWindowW(L"#32770", kCaption);
-    if (candidate != nullptr && IsWindowVisible(candidate)) dialog = candidate;
+    DWORD process = 0;
+    if (candidate != nullptr) GetWindowThreadProcessId(candidate, &process);
+    // Only this process's box: another test program may have one up on the same display.
+    if (candidate != nullptr && process == GetCurrentProcessId() && IsWindowVisible(candidate)) dialog = candidate;
     else Sleep(20);
   }
   if (dialog == nullptr) return seen;
