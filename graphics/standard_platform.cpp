@@ -11,7 +11,7 @@ HResult StandardPlatform::GetImageInfoFromFile(const char* path, ImageFileInfo* 
   dds::FileBytes file;
   HResult result = dds::ReadFileHead(path, &file);
   if (!Succeeded(result)) return result;
-  return dds::ReadImageInfo(file.data(), file.size(), info);
+  return dds::ReadImageInfo(file.data(), file.size(), file.fileSize(), info);
 }
 
 HResult StandardPlatform::GetImageInfoFromFileInMemory(const void* data, uint32_t size, ImageFileInfo* info) {
@@ -22,7 +22,7 @@ HResult StandardPlatform::GetImageInfoFromFileInMemory(const void* data, uint32_
 HResult StandardPlatform::LoadSurfaceFromFile(Surface* surface, const char* path) {
   if (path == nullptr || surface == nullptr) return kInvalidCall;
   dds::FileBytes file;
-  HResult result = dds::ReadWholeFile(path, &file);
+  HResult result = dds::ReadFileToLoad(path, &file);
   if (!Succeeded(result)) return result;
   return dds::LoadIntoSurface(surface, file.data(), file.size());
 }
