@@ -13,15 +13,16 @@ struct Command {
   const char* name;
   const char* usage;
   int (*run)(const host::PluginApi&, int, char**);
+  bool needsDisplay;  // image commands cannot run when the plug-in could not build its context
 };
 
 const Command kCommands[] = {
-    {"about-plugin", "about-plugin", host::RunAboutPlugin},
-    {"info", "info FILE [--from-memory]", host::RunInfo},
-    {"decode", "decode FILE OUT.bmp|OUT.png [--crop L,T,R,B] [--from-memory]", host::RunDecode},
+    {"about-plugin", "about-plugin", host::RunAboutPlugin, false},
+    {"info", "info FILE [--from-memory]", host::RunInfo, true},
+    {"decode", "decode FILE OUT.bmp|OUT.png [--crop L,T,R,B] [--from-memory]", host::RunDecode, true},
     {"thumbnail", "thumbnail FILE OUT.bmp|OUT.png --size WxH [--crop L,T,R,B] [--fit] [--from-memory]",
-     host::RunThumbnail},
-    {"about", "about", host::RunAbout},
+     host::RunThumbnail, true},
+    {"about", "about", host::RunAbout, false},
 };
 
 int Usage() {
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
 
   brellin::InitRecord record{};
   const int32_t initStatus = api.Init(&record);
-  if (initStatus != 0 && chosen->run != host::RunAboutPlugin) {
+  if (initStatus != 0 && chosen->needsDisplay) {
     std::fprintf(stderr, "brellin-host: the plug-in cannot start: %s\n", host::DescribeStatus(api, initStatus).c_str());
     api.Free();
     return 1;
