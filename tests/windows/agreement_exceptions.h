@@ -41,10 +41,35 @@ inline constexpr KnownDeviation kLibraryDeviations[] = {
      "pixel (1,0) blue 1.5: clamped 255, the library 127; red -1.0: clamped 0, the library 2"},
 };
 
-// A second decoder whose digest differs from our loader by a convention, not a fault.
-inline constexpr KnownDeviation kPeerDeviations[] = {
-    {"", "", ""},
+// A second decoder that is wrong on a format, by the format's definition: its digests there are
+// not used.
+struct PeerDeviation {
+  const char* peer;    // the start of the peer's name in peer_digests.tsv
+  const char* format;  // the format label of the manifests
+  const char* differs;
+  const char* evidence;
 };
+
+inline constexpr PeerDeviation kPeerDeviations[] = {
+    {"Pillow", "FourCC:ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
+    {"Pillow", "ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
+    {"Pillow", "BC5S", "signed values squeezed into 63..191 rather than spread over 0..255",
+     "generated/bc5s_29x29.dds pixel (0,0): red endpoint -128 reads -1.0, which round((v + 1) * 127.5) makes 0 "
+     "(Mesa: -1.0, so 0); Pillow shows 63"},
+    {"Pillow", "DX10_BC5_SNORM", "signed values squeezed into 63..191 rather than spread over 0..255",
+     "as for BC5S (same blocks)"},
+    {"Pillow", "DX10_BC6H_UF16", "halves cut to bytes (v * 255 truncated) instead of rounded",
+     "generated/dx10_bc6h_uf16_29x29.dds: every differing byte is exactly one below Mesa's halves rounded"},
+    {"Pillow", "DX10_BC6H_SF16", "halves cut to bytes (v * 255 truncated) instead of rounded",
+     "as for BC6H_UF16"},
+};
+
+inline const PeerDeviation* FindPeerDeviation(const std::string& peer, const std::string& format) {
+  for (const PeerDeviation& row : kPeerDeviations) {
+    if (peer.rfind(row.peer, 0) == 0 && format == row.format) return &row;
+  }
+  return nullptr;
+}
 
 template <size_t N>
 const KnownDeviation* FindDeviation(const KnownDeviation (&table)[N], const std::string& file) {

@@ -125,7 +125,7 @@ class Agreement {
 
     // The reference, best first.
     std::vector<uint8_t> reference;
-    std::string peerDigest;
+    std::vector<std::pair<std::string, std::string>> peerDigests;  // peer, digest
     if (library.loaded && deviation == nullptr) {
       reference = library.bgr;
       outcome.reference = "texture library";
@@ -137,20 +137,18 @@ class Agreement {
       reference = Library(*twin).bgr;
       outcome.reference = "texture library on " + file.twin;
     } else {
-      for (const std::string& name : {file.name, file.twin}) {
-        auto [begin, end] = peers_.equal_range(name);
-        for (auto it = begin; it != end && peerDigest.empty(); ++it) {
+      // Every peer not known wrong on the format, for the file and its twin; ours must match one.
+      for (const FixtureFile* source : {&file, file.twin.empty() ? nullptr : Find(file.twin)}) {
+        if (source == nullptr) continue;
+        auto [begin, end] = peers_.equal_range(source->name);
+        for (auto it = begin; it != end; ++it) {
           if (it->second.contradictsExpectation) continue;
-          if (const KnownDeviation* peerDeviation = FindDeviation(kPeerDeviations, name)) {
-            outcome.detail = std::string("peer listed: ") + peerDeviation->differs;
-            continue;
-          }
-          peerDigest = it->second.digest;
-          outcome.reference = it->second.peer + " digest" + (name == file.name ? "" : " of " + name);
+          if (FindPeerDeviation(it->second.peer, source->format) != nullptr) continue;
+          peerDigests.emplace_back(it->second.peer + (source == &file ? "" : " on " + source->name),
+                                   it->second.digest);
         }
       }
     }
-
     if (!reference.empty()) {
       const std::string difference = Difference(ours.bgr, reference, file.width);
       outcome.verdict = difference.empty() ? "same" : "FAIL";
@@ -160,14 +158,20 @@ class Agreement {
         KeepForStudy(file.name, "reference", reference);
         ADD_FAILURE() << file.name << " (" << file.format << ") against " << outcome.reference << ": " << difference;
       }
-    } else if (!peerDigest.empty()) {
-      const bool same = Fnv1a64(ours.bgr) == peerDigest;
-      outcome.verdict = same ? "same" : "FAIL";
-      if (!same) {
-        outcome.detail = "digest " + Fnv1a64(ours.bgr) + ", peer " + peerDigest;
+    } else if (!peerDigests.empty()) {
+      const std::string digest = Fnv1a64(ours.bgr);
+      std::string matched, missed;
+      for (const auto& [peer, peerDigest] : peerDigests) {
+        std::string& list = digest == peerDigest ? matched : missed;
+        list += (list.empty() ? "" : ", ") + peer;
+      }
+      outcome.reference = matched.empty() ? missed : matched;
+      outcome.verdict = matched.empty() ? "FAIL" : "same";
+      if (!missed.empty() && !matched.empty()) outcome.detail = "differs from " + missed;
+      if (matched.empty()) {
+        outcome.detail = "digest " + digest + " matches no peer";
         KeepForStudy(file.name, "ours", ours.bgr);
-        ADD_FAILURE() << file.name << " (" << file.format << ") against " << outcome.reference << ": "
-                      << outcome.detail;
+        ADD_FAILURE() << file.name << " (" << file.format << "): digest " << digest << " matches none of " << missed;
       }
     } else {
       outcome.reference = "none";
