@@ -255,11 +255,13 @@ graphics::HResult FourCcFormat(uint32_t fourCc, PixelFormatInfo* info) {
     case MakeFourCc('U', 'Y', 'V', 'Y'):
       *info = Unit(PixelDecoder::kUyvy, 2, 1, 4, code);
       return kOk;
+    // Direct3D 9 names these from the high byte of each 16-bit half: R8G8_B8G8 ('RGBG') is
+    // green, red, green, blue in memory, which is DXGI's G8R8_G8B8, and the other way round.
     case MakeFourCc('R', 'G', 'B', 'G'):
-      *info = Unit(PixelDecoder::kRgbg, 2, 1, 4, code);
+      *info = Unit(PixelDecoder::kGrgb, 2, 1, 4, code);
       return kOk;
     case MakeFourCc('G', 'R', 'G', 'B'):
-      *info = Unit(PixelDecoder::kGrgb, 2, 1, 4, code);
+      *info = Unit(PixelDecoder::kRgbg, 2, 1, 4, code);
       return kOk;
     // Direct3D 9 format numbers used as FourCCs. The texture library reads the float ones and
     // shows absent colours at its maximum.

@@ -35,11 +35,11 @@ enum class PixelDecoder : uint8_t {
   // An 8-bit index (with an 8-bit alpha above it for kPalette8Alpha) into the file's palette.
   kPalette8,
   kPalette8Alpha,
-  // Pixel pairs sharing their chroma (YUV) or their red and blue.
-  kYuy2,
-  kUyvy,
-  kRgbg,
-  kGrgb,
+  // Pixel pairs sharing their chroma (YUV) or their red and blue, named by byte order.
+  kYuy2,  // Y0, U, Y1, V
+  kUyvy,  // U, Y0, V, Y1
+  kRgbg,  // R, G0, B, G1
+  kGrgb,  // G0, R, G1, B
   // Packed floating point.
   kR11G11B10Float,
   kR9G9B9E5,

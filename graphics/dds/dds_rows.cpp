@@ -268,8 +268,6 @@ RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c
       return YuvRow<kTarget, 0, 1, 2, 3>;
     case PixelDecoder::kUyvy:
       return YuvRow<kTarget, 1, 0, 3, 2>;
-    // Byte order red, green 0, blue, green 1, as the DXGI format of the same name; the FourCC
-    // 'RGBG' is read the same way.
     case PixelDecoder::kRgbg:
       return SharedRedBlueRow<kTarget, 0, 1, 2, 3>;
     case PixelDecoder::kGrgb:
