@@ -8,19 +8,27 @@
 namespace brellin {
 namespace dds {
 
-// Palette of an unsigned block. a0 > a1: 8 values, ((7 - i) * a0 + i * a1) / 7 for i = 1..6;
-// otherwise 6 values ((5 - i) * a0 + i * a1) / 5 for i = 1..4, then 0 and 255. The division
-// truncates, as every peer decoder of DXT5 does.
-inline void BuildUnsignedAlphaPalette(uint32_t a0, uint32_t a1, uint8_t palette[8]) {
-  palette[0] = uint8_t(a0);
-  palette[1] = uint8_t(a1);
-  if (a0 > a1) {
-    for (uint32_t i = 1; i <= 6; ++i) palette[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
-  } else {
-    for (uint32_t i = 1; i <= 4; ++i) palette[i + 1] = uint8_t(((5 - i) * a0 + i * a1) / 5);
-    palette[6] = 0;
-    palette[7] = 255;
-  }
+// Exact quotients over the ranges the interpolations produce (checked for every value up to
+// the bound); a multiply and shift instead of the compiler's general 32-bit sequence.
+inline uint32_t DivideBy3(uint32_t x) { return (x * 683) >> 11; }   // x <= 765
+inline uint32_t DivideBy5(uint32_t x) { return (x * 3277) >> 14; }  // x <= 1275
+inline uint32_t DivideBy7(uint32_t x) { return (x * 2341) >> 14; }  // x <= 1785
+
+// Palette of an unsigned block, each value shifted left by `shift` so that it lands in its byte
+// of a packed pixel. a0 > a1: 8 values, ((7 - i) * a0 + i * a1) / 7 for i = 1..6; otherwise
+// 6 values ((5 - i) * a0 + i * a1) / 5 for i = 1..4, then 0 and 255. The division truncates, as
+// every peer decoder of DXT5 does. Both layouts are computed and one is picked with a mask: the
+// layout of random-looking data is unpredictable.
+inline void BuildUnsignedAlphaPalette(uint32_t a0, uint32_t a1, unsigned shift, uint32_t palette[8]) {
+  const uint32_t eight = 0u - uint32_t(a0 > a1), six = ~eight;
+  palette[0] = a0 << shift;
+  palette[1] = a1 << shift;
+  palette[2] = ((DivideBy7(6 * a0 + a1) & eight) | (DivideBy5(4 * a0 + a1) & six)) << shift;
+  palette[3] = ((DivideBy7(5 * a0 + 2 * a1) & eight) | (DivideBy5(3 * a0 + 2 * a1) & six)) << shift;
+  palette[4] = ((DivideBy7(4 * a0 + 3 * a1) & eight) | (DivideBy5(2 * a0 + 3 * a1) & six)) << shift;
+  palette[5] = ((DivideBy7(3 * a0 + 4 * a1) & eight) | (DivideBy5(a0 + 4 * a1) & six)) << shift;
+  palette[6] = (DivideBy7(2 * a0 + 5 * a1) & eight) << shift;
+  palette[7] = ((DivideBy7(a0 + 6 * a1) & eight) | (255 & six)) << shift;
 }
 
 // The 3-bit indices of texels 0..7 (low half) or 8..15 (high half) of an 8-byte block.
@@ -29,20 +37,6 @@ inline uint32_t AlphaIndicesLow(const uint8_t* block) {
 }
 inline uint32_t AlphaIndicesHigh(const uint8_t* block) {
   return uint32_t(block[5]) | uint32_t(block[6]) << 8 | uint32_t(block[7]) << 16;
-}
-
-// Writes the 16 palette values selected by the block's indices to channel byte `channel` of
-// each 4-byte pixel of tile.
-inline void WriteAlphaChannel(const uint8_t* block, const uint8_t palette[8], uint8_t* tile,
-                              int channel) {
-  uint32_t low = AlphaIndicesLow(block);
-  uint32_t high = AlphaIndicesHigh(block);
-  for (int i = 0; i < 8; ++i) {
-    tile[4 * i + channel] = palette[low & 7];
-    tile[4 * (i + 8) + channel] = palette[high & 7];
-    low >>= 3;
-    high >>= 3;
-  }
 }
 
 }  // namespace dds
