@@ -1,7 +1,85 @@
 #include "decode/page_decode.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "decode/checked_size.h"
+#include "decode/dib_header.h"
+#include "decode/source_rect.h"
+#include "graphics/limits.h"
+
 namespace brellin {
 
-bool DecodePage(const ImageHandle&, const DecodeRequest&, DecodeResult*) { return false; }
+namespace {
+
+struct DibLayout {
+  int32_t width;
+  int32_t height;
+  uint32_t rowBytes;    // padded to a multiple of 4
+  uint32_t imageBytes;  // rowBytes × height
+  size_t blockBytes;    // header and rows
+};
+
+// False when the block would exceed what one host block may take.
+bool PlanDib(const graphics::Rect& rect, int32_t pixelBytes, DibLayout* layout) {
+  const int64_t width = int64_t{rect.right} - rect.left;
+  const int64_t height = int64_t{rect.bottom} - rect.top;
+  uint64_t pixelRowBytes = 0;
+  if (!CheckedProduct(width, pixelBytes, kMaxHostBlockBytes, &pixelRowBytes)) return false;
+  const uint64_t rowBytes = PaddedRowBytes(pixelRowBytes);
+  uint64_t imageBytes = 0;
+  if (!CheckedProduct(static_cast<int64_t>(rowBytes), height, kMaxHostBlockBytes - kDibHeaderBytes, &imageBytes)) {
+    return false;
+  }
+  *layout = DibLayout{static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<uint32_t>(rowBytes),
+                      static_cast<uint32_t>(imageBytes), static_cast<size_t>(imageBytes + kDibHeaderBytes)};
+  return true;
+}
+
+// Output row i takes source row h − 1 − i: the block is bottom-up. Only the three colour bytes of
+// each pixel are written; padding and a fourth output byte keep the zero fill.
+void CopyRowsBottomUp(uint8_t* rows, const DibLayout& layout, const graphics::LockedRect& locked, int32_t pixelBytes,
+                      int32_t sourceStep) {
+  for (int32_t i = 0; i < layout.height; ++i) {
+    uint8_t* out = rows + static_cast<size_t>(i) * layout.rowBytes;
+    const uint8_t* in = locked.bits + static_cast<ptrdiff_t>(layout.height - 1 - i) * locked.pitch;
+    for (int32_t x = 0; x < layout.width; ++x) {
+      std::memcpy(out, in, 3);
+      out += pixelBytes;
+      in += sourceStep;
+    }
+  }
+}
+
+}  // namespace
+
+bool DecodePage(const ImageHandle& handle, const DecodeRequest& request, DecodeResult* result) {
+  const graphics::Rect rect = ChooseSourceRect(handle, request);
+  const int32_t pixelBytes = OutputPixelBytes(handle);
+  // The rectangle is reported before anything can fail, so a failed decode still says what it tried.
+  result->decodedRect = ToHostRect(rect);
+  result->dib = nullptr;
+
+  // A rectangle outside the image is refused here, before any allocation, rather than trusting
+  // every platform's lock to refuse it.
+  DibLayout layout{};
+  if (!LiesWithinImage(rect, handle) || !PlanDib(rect, pixelBytes, &layout)) return false;
+
+  graphics::Platform& platform = graphics::ActivePlatform();
+  auto* block = static_cast<uint8_t*>(platform.GlobalAllocZeroed(layout.blockBytes));
+  if (block == nullptr) return false;
+  WriteDibHeader(block, layout.width, layout.height, 8 * pixelBytes, layout.imageBytes);
+
+  graphics::LockedRect locked{};
+  if (!graphics::Succeeded(handle.surface->LockRect(&locked, &rect, graphics::kLockReadOnly))) {
+    platform.GlobalRelease(block);
+    return false;
+  }
+  CopyRowsBottomUp(block + kDibHeaderBytes, layout, locked, pixelBytes, SourcePixelBytes(handle));
+  handle.surface->UnlockRect();
+  // From here on the block is the host's.
+  result->dib = block;
+  return true;
+}
 
 }  // namespace brellin

@@ -1,0 +1,18 @@
+// Nearest-neighbour scaling: one row (RowResampler) and a whole rectangle into a packed,
+// zero-filled, top-down buffer (FillScaledBuffer). Every output pixel is an unchanged copy of the
+// first three bytes of one source pixel. The caller guarantees the extents: the source readable
+// over sourceHeight rows of sourceWidth pixels, the output writable over the target size.
+#pragma once
+
+#include <cstdint>
+
+namespace brellin {
+
+void RowResampler(uint8_t* destination, int32_t targetWidth, const uint8_t* source, int32_t sourceCount,
+                  int32_t bytesPerPixel, int32_t destinationStep, int32_t sourceStep);
+
+void FillScaledBuffer(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
+                      int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
+                      int32_t sourceStep);
+
+}  // namespace brellin
