@@ -1,11 +1,230 @@
 #include "graphics/d3d9_backend.h"
 
+#include <windows.h>
+
+#include <d3d9.h>
+
+#include <new>
+#include <string>
+
+#include "graphics/hidden_window_win32.h"
+
 namespace brellin::graphics {
 
-Direct3D* Direct3D9Platform::CreateDirect3D(uint32_t) { return nullptr; }
+namespace {
+constexpr int32_t Value(int32_t value) { return value; }
+}  // namespace
 
-WindowHandle Direct3D9Platform::CreateHiddenWindow() { return nullptr; }
+// Our constants are the Direct3D 9 values, passed through unchanged.
+static_assert(Value(kFormatR8G8B8) == D3DFMT_R8G8B8 && Value(kFormatA8R8G8B8) == D3DFMT_A8R8G8B8 &&
+                  Value(kFormatX8R8G8B8) == D3DFMT_X8R8G8B8 && Value(kFormatR5G6B5) == D3DFMT_R5G6B5 &&
+                  Value(kFormatD16) == D3DFMT_D16,
+              "formats");
+static_assert(kDeviceTypeHal == D3DDEVTYPE_HAL && kPoolSystemMemory == D3DPOOL_SYSTEMMEM &&
+                  kCreateSoftwareVertexProcessing == D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
+                  kCreateMultithreaded == D3DCREATE_MULTITHREADED && kLockReadOnly == D3DLOCK_READONLY &&
+                  kSdkVersion == D3D_SDK_VERSION && kAdapterDefault == D3DADAPTER_DEFAULT,
+              "constants");
+static_assert(kInvalidCall == D3DERR_INVALIDCALL, "results");
+static_assert(sizeof(PresentParameters) == sizeof(D3DPRESENT_PARAMETERS), "present parameters");
 
-void Direct3D9Platform::DestroyHiddenWindow(WindowHandle) {}
+namespace {
+
+using Direct3DCreate9Function = IDirect3D9*(WINAPI*)(UINT);
+
+HMODULE LoadFromSystemDirectory() {
+  HMODULE module = LoadLibraryExW(L"d3d9.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module != nullptr || GetLastError() != ERROR_INVALID_PARAMETER) return module;
+  // A system without the search flags (before KB2533623): the full path in the system directory.
+  wchar_t directory[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  std::wstring path(directory, length);
+  if (path.back() != L'\\') path += L'\\';
+  path += L"d3d9.dll";
+  return LoadLibraryW(path.c_str());
+}
+
+class Direct3D9Surface final : public Surface {
+ public:
+  Direct3D9Surface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& description)
+      : surface_(surface), description_{static_cast<int32_t>(description.Format), description.Width,
+                                        description.Height} {}
+
+  SurfaceDescription Describe() const override { return description_; }
+
+  HResult LockRect(LockedRect* locked, const Rect* rect, uint32_t flags) override {
+    if (locked == nullptr) return kInvalidCall;
+    RECT area{};
+    if (rect != nullptr) {
+      // Direct3D 9 takes some bad rectangles on system-memory surfaces; we never pass one on.
+      if (!LiesWithin(*rect)) return kInvalidCall;
+      area = RECT{rect->left, rect->top, rect->right, rect->bottom};
+    }
+    D3DLOCKED_RECT lockedRect{};
+    const HResult result = surface_->LockRect(&lockedRect, rect != nullptr ? &area : nullptr, flags);
+    if (Succeeded(result)) {
+      locked->pitch = lockedRect.Pitch;
+      locked->bits = static_cast<uint8_t*>(lockedRect.pBits);
+    }
+    return result;
+  }
+
+  HResult UnlockRect() override { return surface_->UnlockRect(); }
+
+  void Release() override {
+    surface_->Release();
+    delete this;
+  }
+
+ private:
+  bool LiesWithin(const Rect& r) const {
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
+           static_cast<int64_t>(r.right) <= static_cast<int64_t>(description_.width) &&
+           static_cast<int64_t>(r.bottom) <= static_cast<int64_t>(description_.height);
+  }
+
+  IDirect3DSurface9* surface_;
+  SurfaceDescription description_;
+};
+
+class Direct3D9Device final : public Device {
+ public:
+  explicit Direct3D9Device(IDirect3DDevice9* device) : device_(device) {}
+
+  HResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, int32_t format, uint32_t pool,
+                                      Surface** surface) override {
+    if (surface == nullptr) return kInvalidCall;
+    IDirect3DSurface9* made = nullptr;
+    HResult result = device_->CreateOffscreenPlainSurface(width, height, static_cast<D3DFORMAT>(format),
+                                                          static_cast<D3DPOOL>(pool), &made, nullptr);
+    if (!Succeeded(result)) return result;
+    D3DSURFACE_DESC description{};
+    const HResult described = made->GetDesc(&description);
+    if (!Succeeded(described)) {
+      made->Release();
+      return described;
+    }
+    *surface = new (std::nothrow) Direct3D9Surface(made, description);
+    if (*surface == nullptr) {
+      made->Release();
+      return kOutOfMemory;
+    }
+    return result;
+  }
+
+  void Release() override {
+    device_->Release();
+    delete this;
+  }
+
+ private:
+  IDirect3DDevice9* device_;
+};
+
+D3DPRESENT_PARAMETERS ToDirect3D9(const PresentParameters& p) {
+  D3DPRESENT_PARAMETERS d{};
+  d.BackBufferWidth = p.backBufferWidth;
+  d.BackBufferHeight = p.backBufferHeight;
+  d.BackBufferFormat = static_cast<D3DFORMAT>(p.backBufferFormat);
+  d.BackBufferCount = p.backBufferCount;
+  d.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(p.multiSampleType);
+  d.MultiSampleQuality = p.multiSampleQuality;
+  d.SwapEffect = static_cast<D3DSWAPEFFECT>(p.swapEffect);
+  d.hDeviceWindow = static_cast<HWND>(p.deviceWindow);
+  d.Windowed = p.windowed;
+  d.EnableAutoDepthStencil = p.enableAutoDepthStencil;
+  d.AutoDepthStencilFormat = static_cast<D3DFORMAT>(p.autoDepthStencilFormat);
+  d.Flags = p.flags;
+  d.FullScreen_RefreshRateInHz = p.fullScreenRefreshRateInHz;
+  d.PresentationInterval = p.presentationInterval;
+  return d;
+}
+
+// CreateDevice writes back what it chose (a back buffer count of 0 becomes 1, and so on).
+PresentParameters FromDirect3D9(const D3DPRESENT_PARAMETERS& d) {
+  return PresentParameters{d.BackBufferWidth,
+                           d.BackBufferHeight,
+                           static_cast<int32_t>(d.BackBufferFormat),
+                           d.BackBufferCount,
+                           static_cast<int32_t>(d.MultiSampleType),
+                           d.MultiSampleQuality,
+                           static_cast<int32_t>(d.SwapEffect),
+                           d.hDeviceWindow,
+                           d.Windowed,
+                           d.EnableAutoDepthStencil,
+                           static_cast<int32_t>(d.AutoDepthStencilFormat),
+                           d.Flags,
+                           d.FullScreen_RefreshRateInHz,
+                           d.PresentationInterval};
+}
+
+class Direct3D9Object final : public Direct3D {
+ public:
+  explicit Direct3D9Object(IDirect3D9* direct3d) : direct3d_(direct3d) {}
+
+  HResult GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
+    if (mode == nullptr) return kInvalidCall;
+    D3DDISPLAYMODE displayMode{};
+    const HResult result = direct3d_->GetAdapterDisplayMode(adapter, &displayMode);
+    if (Succeeded(result)) {
+      *mode = DisplayMode{displayMode.Width, displayMode.Height, displayMode.RefreshRate,
+                          static_cast<int32_t>(displayMode.Format)};
+    }
+    return result;
+  }
+
+  HResult CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle focusWindow, uint32_t behaviourFlags,
+                       PresentParameters* parameters, Device** device) override {
+    if (parameters == nullptr || device == nullptr) return kInvalidCall;
+    D3DPRESENT_PARAMETERS presentParameters = ToDirect3D9(*parameters);
+    IDirect3DDevice9* made = nullptr;
+    const HResult result =
+        direct3d_->CreateDevice(adapter, static_cast<D3DDEVTYPE>(deviceType), static_cast<HWND>(focusWindow),
+                                behaviourFlags, &presentParameters, &made);
+    *parameters = FromDirect3D9(presentParameters);
+    if (!Succeeded(result)) return result;
+    *device = new (std::nothrow) Direct3D9Device(made);
+    if (*device == nullptr) {
+      made->Release();
+      return kOutOfMemory;
+    }
+    return result;
+  }
+
+  void Release() override {
+    direct3d_->Release();
+    delete this;
+  }
+
+ private:
+  IDirect3D9* direct3d_;
+};
+
+}  // namespace
+
+void* SystemDirect3D9Module() {
+  // Never freed. A failed load is tried again on the next initialisation.
+  static HMODULE module = nullptr;
+  if (module == nullptr) module = LoadFromSystemDirectory();
+  return module;
+}
+
+Direct3D* Direct3D9Platform::CreateDirect3D(uint32_t sdkVersion) {
+  HMODULE module = static_cast<HMODULE>(SystemDirect3D9Module());
+  if (module == nullptr) return nullptr;
+  auto create = reinterpret_cast<Direct3DCreate9Function>(
+      reinterpret_cast<void*>(GetProcAddress(module, "Direct3DCreate9")));
+  if (create == nullptr) return nullptr;
+  IDirect3D9* direct3d = create(sdkVersion);
+  if (direct3d == nullptr) return nullptr;
+  Direct3D* adapter = new (std::nothrow) Direct3D9Object(direct3d);
+  if (adapter == nullptr) direct3d->Release();
+  return adapter;
+}
+
+WindowHandle Direct3D9Platform::CreateHiddenWindow() { return CreateHiddenWindowWin32(); }
+
+void Direct3D9Platform::DestroyHiddenWindow(WindowHandle window) { DestroyHiddenWindowWin32(window); }
 
 }  // namespace brellin::graphics

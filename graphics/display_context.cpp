@@ -77,6 +77,9 @@ void FreeDisplayContext() {
     ActivePlatform().DestroyHiddenWindow(context.window);
     context.window = nullptr;
   }
+  // A later failing initialisation must not show the format of an earlier context.
+  context.displayFormat = 0;
+  context.displayBitDepth = 0;
 }
 
 }  // namespace brellin::graphics

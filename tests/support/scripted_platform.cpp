@@ -75,14 +75,18 @@ class ScriptedDevice final : public Device {
 class ScriptedDirect3D final : public Direct3D {
  public:
   explicit ScriptedDirect3D(ScriptedPlatform* platform) : platform_(platform) { ++platform_->liveObjects; }
-  HResult GetAdapterDisplayMode(uint32_t, DisplayMode* mode) override {
+  HResult GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
     platform_->calls.push_back("GetAdapterDisplayMode");
+    platform_->modeAdapters.push_back(adapter);
     if (platform_->script.displayModeResult < 0) return platform_->script.displayModeResult;
     *mode = DisplayMode{1280, 1024, 60, platform_->script.displayFormat};
     return platform_->script.displayModeResult;
   }
-  HResult CreateDevice(uint32_t, uint32_t, WindowHandle, uint32_t, PresentParameters*, Device** device) override {
+  HResult CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle focusWindow, uint32_t behaviourFlags,
+                       PresentParameters* parameters, Device** device) override {
     platform_->calls.push_back("CreateDevice");
+    platform_->deviceRequests.push_back(DeviceRequest{adapter, deviceType, focusWindow, behaviourFlags,
+                                                      parameters != nullptr ? *parameters : PresentParameters{}});
     if (platform_->script.createDeviceResult < 0) return platform_->script.createDeviceResult;
     *device = new ScriptedDevice(platform_);
     return platform_->script.createDeviceResult;
@@ -107,8 +111,9 @@ bool ScriptedPlatform::Called(const std::string& name) const {
   return std::find(calls.begin(), calls.end(), name) != calls.end();
 }
 
-Direct3D* ScriptedPlatform::CreateDirect3D(uint32_t) {
+Direct3D* ScriptedPlatform::CreateDirect3D(uint32_t sdkVersion) {
   calls.push_back("CreateDirect3D");
+  sdkVersions.push_back(sdkVersion);
   if (script.direct3dFails) return nullptr;
   return new ScriptedDirect3D(this);
 }

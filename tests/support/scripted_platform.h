@@ -33,6 +33,15 @@ uint8_t ScriptedBlue(uint32_t x, uint32_t y);
 uint8_t ScriptedGreen(uint32_t x, uint32_t y);
 uint8_t ScriptedRed(uint32_t x, uint32_t y);
 
+// What one CreateDevice call was given.
+struct DeviceRequest {
+  uint32_t adapter;
+  uint32_t deviceType;
+  brellin::graphics::WindowHandle focusWindow;
+  uint32_t behaviourFlags;
+  brellin::graphics::PresentParameters parameters;
+};
+
 class ScriptedPlatform final : public brellin::graphics::Platform {
  public:
   // Installs itself as the active platform; the destructor restores the default.
@@ -48,6 +57,9 @@ class ScriptedPlatform final : public brellin::graphics::Platform {
   int unlocks = 0;
   std::vector<brellin::graphics::Rect> lockedRects;
   std::vector<size_t> globalAllocationSizes;
+  std::vector<uint32_t> sdkVersions;   // one per CreateDirect3D call
+  std::vector<uint32_t> modeAdapters;  // one per GetAdapterDisplayMode call
+  std::vector<DeviceRequest> deviceRequests;
 
   bool Called(const std::string& name) const;
 
