@@ -4,7 +4,10 @@ peer_digests.tsv: file (relative to tests/fixtures), peer, what the peer showed,
 of its blue, green, red bytes, and whether that matches the generator's exact expectation (yes,
 no, or - when there is none). Files a peer cannot read are left out.
 
-Peers: Pillow (Image.open, then RGB), and, when the path of the mesa_block_peer program is given,
+Peers: Pillow (Image.open, then RGB; for BC4 also its grey shown as red only, the loader's
+convention), the source pictures of the outside tools' lossless fixtures (manifest rows with
+tolerance 0), BC4 and BC5 decoded here by their definition (endpoints, signed ones clamped to
+-127, interpolated as exact fractions, mapped by the rules below), and, when the path of the mesa_block_peer program is given,
 Mesa's block decoders for BC4, BC5, BC6H and BC7: its floats become bytes by the generator's rules
 (unsigned round(v * 255), signed round((v + 1) * 127.5), clamped to 0..1 or -1..1 first), its
 BC7 bytes stay as they are, and channels the format lacks show as Mesa gives them (green and blue
@@ -59,6 +62,47 @@ def SignedTo8FromFloat(v):
     return RoundHalfUp((Fraction(v) + 1) * Fraction(255, 2))
 
 
+def DefinitionBgr(path, width, height, label):
+    """BC4 or BC5 by the definition: exact fractions, then the generator's byte rules."""
+    mesa, block_bytes, signed = MESA_FORMATS[label]
+    data = open(path, "rb").read()
+    offset = 128 + (20 if data[84:88] == b"DX10" else 0)
+    across = (width + 3) // 4
+
+    def Palette(b0, b1):
+        if signed:
+            b0, b1 = (b - 256 if b > 127 else b for b in (b0, b1))
+        raw0, raw1 = b0, b1
+        if signed:
+            b0, b1 = max(b0, -127), max(b1, -127)
+        values = [Fraction(b0), Fraction(b1)]
+        if raw0 > raw1:
+            values += [Fraction((7 - i) * b0 + i * b1, 7) for i in range(1, 7)]
+        else:
+            values += [Fraction((5 - i) * b0 + i * b1, 5) for i in range(1, 5)]
+            values += [Fraction(-127 if signed else 0), Fraction(127 if signed else 255)]
+        if signed:
+            return [RoundHalfUp((v + 127) * Fraction(255, 254)) for v in values]
+        return [RoundHalfUp(v) for v in values]
+
+    def Channel(block, x, y):
+        palette = Palette(block[0], block[1])
+        return palette[(int.from_bytes(block[2:8], "little") >> (3 * (y * 4 + x))) & 7]
+
+    bgr = bytearray()
+    for y in range(height):
+        for x in range(width):
+            at = offset + ((y // 4) * across + x // 4) * block_bytes
+            red = Channel(data[at:at + 8], x % 4, y % 4)
+            green = Channel(data[at + 8:at + 16], x % 4, y % 4) if block_bytes == 16 else 0
+            bgr += bytes((0, green, red))
+    return mesa, bytes(bgr)
+
+
+def SourcePictureBgr(fixtures, reference):
+    return PillowBgr(os.path.join(fixtures, reference[len("src:"):]))
+
+
 def MesaBgr(tool, path, width, height, label):
     mesa, block_bytes, signed = MESA_FORMATS[label]
     data = open(path, "rb").read()
@@ -90,8 +134,12 @@ def MesaBgr(tool, path, width, height, label):
 def main():
     fixtures = sys.argv[1]
     tool = sys.argv[2] if len(sys.argv) > 2 else None
-    files = [("dds/" + os.path.basename(r["file"]), int(r["width"]), int(r["height"]), r["format"], "")
-             for r in Rows(os.path.join(fixtures, "manifest.tsv"))]
+    files = []
+    sources = {}
+    for r in Rows(os.path.join(fixtures, "manifest.tsv")):
+        files.append((r["file"], int(r["width"]), int(r["height"]), r["format"], ""))
+        if r["ref_tol"] == "0" and r["ref_channels"] == "RGB" and r["reference"].startswith("src:"):
+            sources[r["file"]] = r["reference"]
     files += [("generated/" + r["file"], int(r["width"]), int(r["height"]), r["format"], r["expected_digest"])
               for r in Rows(os.path.join(fixtures, "generated", "generated.tsv"))]
     print("file\tpeer\tmode\tdigest\tmatches_expectation")
@@ -99,9 +147,18 @@ def main():
         path = os.path.join(fixtures, name)
         readings = []
         try:
-            readings.append(("Pillow " + PIL.__version__,) + PillowBgr(path))
+            mode, bgr = PillowBgr(path)
+            readings.append(("Pillow " + PIL.__version__, mode, bgr))
+            if mode == "L" and label in MESA_FORMATS and MESA_FORMATS[label][0] == "bc4":
+                red = bytearray(len(bgr))
+                red[2::3] = bgr[2::3]
+                readings.append(("Pillow " + PIL.__version__ + " grey as red", "L as R", bytes(red)))
         except Exception:  # noqa: BLE001 - a refusal just means Pillow does not read it
             pass
+        if name in sources:
+            readings.append(("source picture",) + SourcePictureBgr(fixtures, sources[name]))
+        if label in MESA_FORMATS and MESA_FORMATS[label][0] in ("bc4", "bc4s", "bc5", "bc5s"):
+            readings.append(("definition, exact fractions",) + DefinitionBgr(path, width, height, label))
         if tool and label in MESA_FORMATS:
             readings.append(("Mesa 22.3 OSMesa",) + MesaBgr(tool, path, width, height, label))
         for peer, mode, bgr in readings:

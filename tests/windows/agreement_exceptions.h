@@ -44,29 +44,39 @@ inline constexpr KnownDeviation kLibraryDeviations[] = {
 // A second decoder that is wrong on a format, by the format's definition: its digests there are
 // not used.
 struct PeerDeviation {
-  const char* peer;    // the start of the peer's name in peer_digests.tsv
+  const char* peer;  // the peer's name in peer_digests.tsv
   const char* format;  // the format label of the manifests
   const char* differs;
   const char* evidence;
 };
 
 inline constexpr PeerDeviation kPeerDeviations[] = {
-    {"Pillow", "FourCC:ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
-    {"Pillow", "ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
-    {"Pillow", "BC5S", "signed values squeezed into 63..191 rather than spread over 0..255",
+    {"Pillow 9.4.0", "RGB32[ff0000,ff00,ff,0]=X8R8G8B8", "4-byte pixels read as 3-byte ones",
+     "generated/x8r8g8b8_7x5.dds: Pillow's digest misses the exact expectation (peer_digests.tsv says no)"},
+    {"Pillow 9.4.0", "FourCC:ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
+    {"Pillow 9.4.0", "ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
+    {"Pillow 9.4.0", "BC5S", "signed values squeezed into 63..191 rather than spread over 0..255",
      "generated/bc5s_29x29.dds pixel (0,0): red endpoint -128 reads -1.0, which round((v + 1) * 127.5) makes 0 "
      "(Mesa: -1.0, so 0); Pillow shows 63"},
-    {"Pillow", "DX10_BC5_SNORM", "signed values squeezed into 63..191 rather than spread over 0..255",
+    {"Pillow 9.4.0", "DX10_BC5_SNORM", "signed values squeezed into 63..191 rather than spread over 0..255",
      "as for BC5S (same blocks)"},
-    {"Pillow", "DX10_BC6H_UF16", "halves cut to bytes (v * 255 truncated) instead of rounded",
+    {"Pillow 9.4.0", "DX10_BC6H_UF16", "halves cut to bytes (v * 255 truncated) instead of rounded",
      "generated/dx10_bc6h_uf16_29x29.dds: every differing byte is exactly one below Mesa's halves rounded"},
-    {"Pillow", "DX10_BC6H_SF16", "halves cut to bytes (v * 255 truncated) instead of rounded",
+    {"Pillow 9.4.0", "DX10_BC6H_SF16", "halves cut to bytes (v * 255 truncated) instead of rounded",
      "as for BC6H_UF16"},
+    // Mesa rounds a signed BC4 palette entry to an integer before mapping it; the definition maps the
+    // exact fraction.
+    {"Mesa 22.3 OSMesa", "BC4S", "interpolated signed values rounded to integers first",
+     "generated/bc4s_13x7.dds pixel (2,0): endpoints 112 and -128 (-127), index 3: (5 * 112 - 2 * 127) / 7 = "
+     "43.71 maps to 171; Mesa rounds to 44 first and shows 172"},
+    {"Mesa 22.3 OSMesa", "DX10_BC4_SNORM", "interpolated signed values rounded to integers first", "as for BC4S (same blocks)"},
+    {"Mesa 22.3 OSMesa", "BC5S", "interpolated signed values rounded to integers first", "as for BC4S, in red and green"},
+    {"Mesa 22.3 OSMesa", "DX10_BC5_SNORM", "interpolated signed values rounded to integers first", "as for BC4S, in red and green"},
 };
 
 inline const PeerDeviation* FindPeerDeviation(const std::string& peer, const std::string& format) {
   for (const PeerDeviation& row : kPeerDeviations) {
-    if (peer.rfind(row.peer, 0) == 0 && format == row.format) return &row;
+    if (peer == row.peer && format == row.format) return &row;
   }
   return nullptr;
 }
