@@ -102,8 +102,9 @@ brellin::HostRect RectangleFrom(const Tail& tail, size_t at, bool anywhere, int3
   const int16_t a = int16_t(tail.Word(at)), b = int16_t(tail.Word(at + 2));
   const int16_t c = int16_t(tail.Word(at + 4)), d = int16_t(tail.Word(at + 6));
   if (anywhere) {
-    // Scaled to reach the 32-bit extremes as well.
-    return {int32_t(a) * 65537, int32_t(b) * 65537, int32_t(c) * 65537, int32_t(d) * 65537};
+    // Spread over the whole 32-bit range (0x8000 becomes 0x80008000, 0xFFFF becomes -1).
+    auto spread = [](int16_t v) { return int32_t(uint32_t(uint16_t(v)) * 0x10001u); };
+    return {spread(a), spread(b), spread(c), spread(d)};
   }
   // -1 .. size + 1 on each side, so the edges and one step past them are tried.
   auto around = [](int16_t v, int32_t size) { return int32_t(uint16_t(v) % uint32_t(size + 3)) - 1; };

@@ -1,0 +1,37 @@
+# The concurrency test under two thread checkers:
+#  - ThreadSanitizer on a 64-bit build of the inner code (DDS reader, software surfaces) with the
+#    test, compiled here directly: clang's ThreadSanitizer has no i386 runtime, and the plug-in
+#    face's host records are 32-bit only.
+#  - valgrind's DRD on the i386 unit tests, for the whole road through the entry points.
+#    (Helgrind 3.19 asserts inside pthread_join on i386, so DRD it is.)
+set -euo pipefail
+jobs=${BRELLIN_JOBS:-2}
+out=build/threads64
+mkdir -p "$out"
+
+gtest=/usr/src/googletest/googletest
+flags=(-std=c++17 -O1 -g -fsanitize=thread -Wall -Wextra -Werror -I. -I"$gtest/include" -pthread)
+if [ ! -f "$out/gtest.a" ]; then
+  clang++ "${flags[@]/-Werror/}" -w -I"$gtest" -c "$gtest/src/gtest-all.cc" -o "$out/gtest-all.o"
+  clang++ "${flags[@]/-Werror/}" -w -I"$gtest" -c "$gtest/src/gtest_main.cc" -o "$out/gtest_main.o"
+  ar rcs "$out/gtest.a" "$out/gtest-all.o" "$out/gtest_main.o"
+fi
+sources=(graphics/dds/*.cpp graphics/software_backend.cpp graphics/standard_platform.cpp
+         graphics/global_memory.cpp graphics/active_platform.cpp tests/unit/concurrency_test.cpp)
+objects=()
+for source in "${sources[@]}"; do
+  object="$out/$(echo "$source" | tr / _).o"
+  objects+=("$object")
+  if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ -n "$(find graphics -name '*.h' -newer "$object" | head -1)" ]; then
+    echo "clang++ -fsanitize=thread $source"
+    clang++ "${flags[@]}" -DBRELLIN_FIXTURES_DIR="\"$PWD/tests/fixtures\"" -c "$source" -o "$object" &
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  fi
+done
+wait
+clang++ -fsanitize=thread -pthread "${objects[@]}" "$out/gtest.a" -o "$out/concurrency_tests"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$out/concurrency_tests" --gtest_filter='Concurrency.*'
+
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$jobs" --target unit_tests
+valgrind --tool=drd --error-exitcode=3 -q build/linux/unit_tests --gtest_filter='Concurrency.*'

@@ -1,0 +1,265 @@
+// Malformed files through the whole opening road (IDP_Init on the software backend, then
+// IDP_OpenImage from memory and by path): one table, each row a valid template patched in one
+// place. A refused file answers -6 and stores nothing; rows whose defect the reader deliberately
+// tolerates (fields writers get wrong, counts beyond the one image it reads) must open. In a
+// child process whose address space is capped 64 MiB above what it already uses, the table must
+// answer exactly the same: a header that claims a huge image is refused before anything of its
+// size is allocated, not by a failing allocation (-997).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "plugin/brellin.h"
+#include "plugin/status_code.h"
+#include "tests/unit/dds_test_files.h"
+
+namespace {
+
+using dds_test::Bytes;
+using dds_test::Put32;
+
+constexpr int32_t kOpens = brellin::Ok;
+constexpr int32_t kRefused = brellin::ImageError;
+
+// 8 x 8 DXT1: two rows of two 8-byte blocks after the 128-byte header.
+Bytes Bc1Template() {
+  Bytes file = dds_test::LegacyHeader(8, 8, dds_test::FourCcFormat(dds_test::FourCc("DXT1")));
+  for (int i = 0; i < 32; ++i) file.push_back(uint8_t(i * 37 + 11));
+  return file;
+}
+
+// 4 x 4 A8R8G8B8.
+Bytes RgbTemplate() {
+  Bytes file = dds_test::LegacyHeader(
+      4, 4, dds_test::MaskFormat(dds_test::kPfRgb | dds_test::kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+  for (int i = 0; i < 64; ++i) file.push_back(uint8_t(i * 13 + 5));
+  return file;
+}
+
+// 8 x 8 BC1 behind a DX10 header (format 71).
+Bytes Dx10Template() {
+  Bytes file = dds_test::Dx10Header(8, 8, 71);
+  for (int i = 0; i < 32; ++i) file.push_back(uint8_t(i * 29 + 3));
+  return file;
+}
+
+Bytes Patched(Bytes file, std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+  for (const auto& field : fields) {
+    // Every field lies in the template's header; the guard also keeps the compiler sure of it.
+    if (field.first + 4 > file.size()) continue;
+    Put32(file, field.first, field.second);
+  }
+  return file;
+}
+
+Bytes Cut(Bytes file, size_t size) {
+  file.resize(size);
+  return file;
+}
+
+struct Row {
+  const char* name;
+  Bytes file;
+  int32_t expected;
+};
+
+std::vector<Row> Table() {
+  using namespace dds_test;
+  const Bytes bc1 = Bc1Template();
+  const Bytes rgb = RgbTemplate();
+  const Bytes dx10 = Dx10Template();
+  const uint32_t kCubeMap = 0x200, kVolume = 0x200000;
+  return {
+      {"the valid BC1 template", bc1, kOpens},
+      {"the valid RGB template", rgb, kOpens},
+      {"the valid DX10 template", dx10, kOpens},
+
+      {"wrong magic", Patched(bc1, {{0, FourCc("DDS!")}}), kRefused},
+      {"width 0", Patched(bc1, {{kWidthAt, 0}}), kRefused},
+      {"height 0", Patched(bc1, {{kHeightAt, 0}}), kRefused},
+      {"width 0x7fffffff", Patched(bc1, {{kWidthAt, 0x7FFFFFFF}}), kRefused},
+      {"width 0xffffffff", Patched(bc1, {{kWidthAt, 0xFFFFFFFF}}), kRefused},
+      {"one past the largest side", Patched(bc1, {{kWidthAt, 16385}, {kHeightAt, 4}}), kRefused},
+      // w * h * 4 is 2^32, 0 in 32 bits.
+      {"32768 x 32768 RGB", Patched(rgb, {{kWidthAt, 32768}, {kHeightAt, 32768}}), kRefused},
+      // Within every cap, so only the missing data refuses it: before the 1 GiB surface exists.
+      {"16384 x 16384 RGB without its data", Patched(rgb, {{kWidthAt, 16384}, {kHeightAt, 16384}}), kRefused},
+      {"16384 x 16384 BC1 without its data", Patched(bc1, {{kWidthAt, 16384}, {kHeightAt, 16384}}), kRefused},
+      {"a huge volume's slices without their data",
+       Patched(rgb, {{kWidthAt, 4096}, {kHeightAt, 4096}, {kDepthAt, 4096}, {kFlagsAt, 0x801007}, {kCaps2At, kVolume}}),
+       kRefused},
+
+      {"truncated inside the header", Cut(bc1, 64), kRefused},
+      {"the magic alone", Cut(bc1, 4), kRefused},
+      {"the header alone", Cut(bc1, kLegacyHeaderBytes), kRefused},
+      {"truncated inside the first block row", Cut(bc1, kLegacyHeaderBytes + 8), kRefused},
+      {"truncated in the last block row", Cut(bc1, bc1.size() - 1), kRefused},
+      {"truncated in the last pixel row", Cut(rgb, rgb.size() - 1), kRefused},
+      {"DX10 extension cut short", Cut(dx10, kLegacyHeaderBytes + 10), kRefused},
+      {"DX10 data cut short", Cut(dx10, dx10.size() - 1), kRefused},
+
+      {"unknown FourCC", Patched(bc1, {{kFourCcAt, FourCc("ABCD")}}), kRefused},
+      {"FourCC 0 with the FourCC flag only", Patched(bc1, {{kFourCcAt, 0}}), kRefused},
+      {"DXGI format 0", Patched(dx10, {{kDxgiFormatAt, 0}}), kRefused},
+      {"DXGI format 0xffffffff", Patched(dx10, {{kDxgiFormatAt, 0xFFFFFFFF}}), kRefused},
+      {"P8 without its palette", Cut(Patched(rgb, {{kPixelFlagsAt, kPfPalette8}, {kBitCountAt, 8},
+                                                   {kRedMaskAt, 0}, {kGreenMaskAt, 0}, {kBlueMaskAt, 0},
+                                                   {kAlphaMaskAt, 0}}),
+                                     kLegacyHeaderBytes + 16 + 1000),
+       kRefused},
+      {"overlapping red and green masks", Patched(rgb, {{kRedMaskAt, 0xFFFF00}, {kGreenMaskAt, 0xFFFF}}), kRefused},
+      {"a mask overlapping alpha", Patched(rgb, {{kBlueMaskAt, 0xFF0000FF}}), kRefused},
+      {"all masks zero", Patched(rgb, {{kRedMaskAt, 0}, {kGreenMaskAt, 0}, {kBlueMaskAt, 0}, {kAlphaMaskAt, 0}}),
+       kRefused},
+      {"a mask beyond the bit count", Patched(rgb, {{kBitCountAt, 16}}), kRefused},
+      {"a mask in two runs", Patched(rgb, {{kRedMaskAt, 0xF0F000}}), kRefused},
+      {"bit count 0", Patched(rgb, {{kBitCountAt, 0}}), kRefused},
+      {"bit count 7", Patched(rgb, {{kBitCountAt, 7}, {kRedMaskAt, 0x70}, {kGreenMaskAt, 0xC}, {kBlueMaskAt, 0x3},
+                                    {kAlphaMaskAt, 0}}),
+       kRefused},
+      {"no pixel-format flags", Patched(rgb, {{kPixelFlagsAt, 0}}), kRefused},
+
+      // Tolerated on purpose: the reader takes mip level 0 of the first face, slice or item, and
+      // ignores the size fields that writers fill wrongly. Each of these holds that image whole.
+      {"header size 100", Patched(bc1, {{kSizeAt, 100}}), kOpens},
+      {"pixel-format size 0", Patched(bc1, {{kPixelSizeAt, 0}}), kOpens},
+      {"pitch 0xffffffff", Patched(bc1, {{kPitchAt, 0xFFFFFFFF}, {kFlagsAt, 0x100F}}), kOpens},
+      {"linear size 1", Patched(bc1, {{kPitchAt, 1}, {kFlagsAt, 0x81007}}), kOpens},
+      {"mip count 255", Patched(bc1, {{kMipCountAt, 255}, {kFlagsAt, 0x21007}}), kOpens},
+      {"mip count 0xffffffff", Patched(bc1, {{kMipCountAt, 0xFFFFFFFF}, {kFlagsAt, 0x21007}}), kOpens},
+      {"cube map flag without faces", Patched(bc1, {{kCaps2At, kCubeMap}}), kOpens},
+      {"all six faces declared, one present", Patched(bc1, {{kCaps2At, kCubeMap | 0xFC00}}), kOpens},
+      {"volume of depth 0xffffffff", Patched(rgb, {{kDepthAt, 0xFFFFFFFF}, {kFlagsAt, 0x801007}, {kCaps2At, kVolume}}),
+       kOpens},
+      {"DX10 array size 0", Patched(dx10, {{kArraySizeAt, 0}}), kOpens},
+      {"DX10 array size 0xffffffff", Patched(dx10, {{kArraySizeAt, 0xFFFFFFFF}}), kOpens},
+  };
+}
+
+// The status of opening one file from memory or, when path is given, by path; the output
+// location must be untouched on failure. A handle opened is closed.
+int32_t OpenStatus(const Bytes& file, const std::string* path, std::string* fault) {
+  void* const untouched = reinterpret_cast<void*>(uintptr_t{0x5A5A5A5A});
+  void* handle = untouched;
+  brellin::OpenRequest request{};
+  if (path != nullptr) {
+    request.path = path->c_str();
+  } else {
+    request.data = file.data();
+    request.dataSize = static_cast<uint32_t>(file.size());
+  }
+  const int32_t status = IDP_OpenImage(&request, &handle);
+  if (status == brellin::Ok) {
+    if (handle == untouched || handle == nullptr) *fault = "opened without storing a handle";
+    brellin::ImageInfo info{};
+    if (IDP_GetImageInfo(handle, &info) != 0 || info.width <= 0 || info.height <= 0) *fault = "no image information";
+    IDP_CloseImage(handle);
+  } else if (handle != untouched) {
+    *fault = "a failed opening stored something";
+  }
+  return status;
+}
+
+std::string WriteTemporary(const Bytes& file, int index) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("brellin_bad_input_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                      "_" + std::to_string(index) + ".dds");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  return path.string();
+}
+
+// Every row from both sources; the differences from the table, one line each.
+std::vector<std::string> RunTable() {
+  std::vector<std::string> mismatches;
+  const std::vector<Row> rows = Table();
+  brellin::InitRecord record{};
+  if (IDP_Init(&record) != 0) return {"IDP_Init failed"};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const std::string path = WriteTemporary(row.file, int(i));
+    for (const std::string* source : {static_cast<const std::string*>(nullptr), &path}) {
+      std::string fault;
+      const int32_t status = OpenStatus(row.file, source, &fault);
+      const char* from = source == nullptr ? "memory" : "path";
+      if (status != row.expected) {
+        mismatches.push_back(std::string(row.name) + " (" + from + "): " + std::to_string(status) + ", expected " +
+                             std::to_string(row.expected));
+      }
+      if (!fault.empty()) mismatches.push_back(std::string(row.name) + " (" + from + "): " + fault);
+    }
+    std::filesystem::remove(path);
+  }
+  IDP_Free();
+  return mismatches;
+}
+
+TEST(BadInput, EachRowIsRefusedOrToleratedAsItsDefectDeserves) {
+  for (const std::string& mismatch : RunTable()) ADD_FAILURE() << mismatch;
+}
+
+#if !defined(_WIN32)
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BRELLIN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRELLIN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// The process's current address-space size, from /proc.
+uint64_t AddressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+TEST(BadInput, TableAnswersTheSameWhenNothingAbove64MiBCanBeAllocated) {
+#if defined(BRELLIN_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "the address sanitizer's reserved shadow makes an address-space cap meaningless";
+#else
+  constexpr uint64_t kHeadroom = uint64_t{64} << 20;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Allocations of a few hundred KiB and more are mappings of their own: one of 64 MiB or more
+    // cannot be had below this cap, and fails where it is made.
+    const uint64_t used = AddressSpaceBytes();
+    const rlimit cap{rlim_t(used + kHeadroom), rlim_t(used + kHeadroom)};
+    if (used == 0 || setrlimit(RLIMIT_AS, &cap) != 0) _exit(100);
+    // A probe proves the cap holds.
+    void* probe = std::malloc(size_t{kHeadroom});
+    if (probe != nullptr) _exit(101);
+    const std::vector<std::string> mismatches = RunTable();
+    for (const std::string& mismatch : mismatches) std::fprintf(stderr, "under the cap: %s\n", mismatch.c_str());
+    std::fflush(stderr);
+    _exit(mismatches.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_NE(WEXITSTATUS(status), 100) << "could not read or set the address-space limit";
+  EXPECT_NE(WEXITSTATUS(status), 101) << "the cap did not hold";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the table answered differently under the cap (see above)";
+#endif
+}
+
+#endif  // !_WIN32
+
+}  // namespace
