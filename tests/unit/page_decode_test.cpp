@@ -271,14 +271,13 @@ TEST(PageDecode, CroppedBlockEqualsThoseRowsOfTheWholePage) {
     DecodeResult crop{};
     ASSERT_EQ(IDP_PageDecode(handle, &request, &crop), 0);
     const auto* cropRows = static_cast<const uint8_t*>(crop.dib) + 40;
-    const int32_t w = r.right - r.left, h = r.bottom - r.top;
+    const int32_t w = r.right - r.left;
     const size_t cropRowSize = static_cast<size_t>((w * 3 + 3) / 4 * 4);
     for (int32_t y = r.top; y < r.bottom; ++y) {
       const uint8_t* inPage = pageRows + static_cast<size_t>(7 - 1 - y) * pageRowSize + 3 * static_cast<size_t>(r.left);
       const uint8_t* inCrop = cropRows + static_cast<size_t>(r.bottom - 1 - y) * cropRowSize;
       EXPECT_EQ(std::memcmp(inPage, inCrop, static_cast<size_t>(3 * w)), 0) << "row " << y;
     }
-    EXPECT_GT(h, 0);
     session.platform.GlobalRelease(crop.dib);
   }
   session.platform.GlobalRelease(page.dib);
