@@ -55,7 +55,7 @@ constexpr uint32_t FourCc(const char (&name)[5]) {
 }
 
 inline void Put32(Bytes& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) bytes.at(at + i) = uint8_t(value >> (8 * i));
 }
 
 inline void Append16(Bytes& bytes, uint32_t value) {
@@ -179,6 +179,31 @@ class TestSurface {
  private:
   brellin::graphics::Surface* surface_;
   int32_t format_;
+};
+
+// Forwards to a software surface, counting the locks, and can claim another format than it has.
+class WatchedSurface final : public brellin::graphics::Surface {
+ public:
+  explicit WatchedSurface(brellin::graphics::Surface* inner, int32_t claimedFormat = 0)
+      : inner_(inner), claimedFormat_(claimedFormat) {}
+  brellin::graphics::SurfaceDescription Describe() const override {
+    brellin::graphics::SurfaceDescription d = inner_->Describe();
+    if (claimedFormat_ != 0) d.format = claimedFormat_;
+    return d;
+  }
+  brellin::graphics::HResult LockRect(brellin::graphics::LockedRect* locked, const brellin::graphics::Rect* rect,
+                                      uint32_t flags) override {
+    ++locks;
+    return inner_->LockRect(locked, rect, flags);
+  }
+  brellin::graphics::HResult UnlockRect() override { return inner_->UnlockRect(); }
+  void Release() override {}
+
+  int locks = 0;
+
+ private:
+  brellin::graphics::Surface* inner_;
+  int32_t claimedFormat_;
 };
 
 // The surface formats the loader writes.
