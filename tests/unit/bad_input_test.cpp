@@ -219,6 +219,7 @@ TEST(BadInput, EachRowIsRefusedOrToleratedAsItsDefectDeserves) {
 #endif
 #endif
 
+#if !defined(BRELLIN_ADDRESS_SANITIZER)
 // The process's current address-space size, from /proc.
 uint64_t AddressSpaceBytes() {
   std::ifstream status("/proc/self/status");
@@ -228,6 +229,7 @@ uint64_t AddressSpaceBytes() {
   }
   return 0;
 }
+#endif
 
 TEST(BadInput, TableAnswersTheSameWhenNothingAbove64MiBCanBeAllocated) {
 #if defined(BRELLIN_ADDRESS_SANITIZER)
