@@ -20,15 +20,23 @@ inline uint32_t DivideBy7(uint32_t x) { return (x * 2341) >> 14; }  // x <= 1785
 // every peer decoder of DXT5 does. Both layouts are computed and one is picked with a mask: the
 // layout of random-looking data is unpredictable.
 inline void BuildUnsignedAlphaPalette(uint32_t a0, uint32_t a1, unsigned shift, uint32_t palette[8]) {
-  const uint32_t eight = 0u - uint32_t(a0 > a1), six = ~eight;
   palette[0] = a0 << shift;
   palette[1] = a1 << shift;
-  palette[2] = ((DivideBy7(6 * a0 + a1) & eight) | (DivideBy5(4 * a0 + a1) & six)) << shift;
-  palette[3] = ((DivideBy7(5 * a0 + 2 * a1) & eight) | (DivideBy5(3 * a0 + 2 * a1) & six)) << shift;
-  palette[4] = ((DivideBy7(4 * a0 + 3 * a1) & eight) | (DivideBy5(2 * a0 + 3 * a1) & six)) << shift;
-  palette[5] = ((DivideBy7(3 * a0 + 4 * a1) & eight) | (DivideBy5(a0 + 4 * a1) & six)) << shift;
-  palette[6] = (DivideBy7(2 * a0 + 5 * a1) & eight) << shift;
-  palette[7] = ((DivideBy7(a0 + 6 * a1) & eight) | (255 & six)) << shift;
+  if (a0 > a1) {
+    palette[2] = DivideBy7(6 * a0 + a1) << shift;
+    palette[3] = DivideBy7(5 * a0 + 2 * a1) << shift;
+    palette[4] = DivideBy7(4 * a0 + 3 * a1) << shift;
+    palette[5] = DivideBy7(3 * a0 + 4 * a1) << shift;
+    palette[6] = DivideBy7(2 * a0 + 5 * a1) << shift;
+    palette[7] = DivideBy7(a0 + 6 * a1) << shift;
+  } else {
+    palette[2] = DivideBy5(4 * a0 + a1) << shift;
+    palette[3] = DivideBy5(3 * a0 + 2 * a1) << shift;
+    palette[4] = DivideBy5(2 * a0 + 3 * a1) << shift;
+    palette[5] = DivideBy5(a0 + 4 * a1) << shift;
+    palette[6] = 0;
+    palette[7] = 255u << shift;
+  }
 }
 
 // The 3-bit indices of texels 0..7 (low half) or 8..15 (high half) of an 8-byte block.

@@ -46,8 +46,7 @@ void BuildPalette(const uint8_t* block, bool isSigned, unsigned shift, uint32_t 
 
 // Writes 8 texels from the 3-bit indices in the low 24 bits of red and green (green's palette
 // may be all zero), adding the constant channels.
-void WriteHalf(uint32_t red, uint32_t green, const uint32_t* redPalette,
-               const uint32_t* greenPalette, uint8_t* out) {
+void WriteHalf(uint32_t red, uint32_t green, const uint32_t* redPalette, const uint32_t* greenPalette, uint8_t* out) {
   for (int i = 0; i < 8; ++i) {
     StorePixel(out + 4 * i, redPalette[red & 7] | greenPalette[green & 7] | 0xFF000000u);
     red >>= 3;

@@ -8,9 +8,7 @@
 namespace brellin {
 namespace dds {
 
-constexpr uint32_t PackBgra(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  return b | g << 8 | r << 16 | a << 24;
-}
+constexpr uint32_t PackBgra(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return b | g << 8 | r << 16 | a << 24; }
 
 // Writes blue, green, red, alpha. Decoders build palettes of packed pixels and store each
 // texel with one write: byte-wise palettes read back as words stall store forwarding.

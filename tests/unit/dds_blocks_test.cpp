@@ -1,14 +1,14 @@
 // Block decoders of the DDS loader: hand-made blocks whose pixels follow from the format
 // definitions, and golden tables decoded by outside decoders (see each table's first lines
 // and tests/tools/make_block_fixtures.py).
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "graphics/dds/bc6h_halves.h"
 #include "graphics/dds/block_decoders.h"
@@ -30,11 +30,10 @@ Bgra PixelAt(const uint8_t* tile, int texel) {
 
 ::testing::AssertionResult PixelIs(const uint8_t* tile, int texel, Bgra want) {
   const Bgra got = PixelAt(tile, texel);
-  if (got.b == want.b && got.g == want.g && got.r == want.r && got.a == want.a)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "texel " << texel << ": BGRA " << got.b << "," << got.g << "," << got.r << ","
-         << got.a << ", want " << want.b << "," << want.g << "," << want.r << "," << want.a;
+  if (got.b == want.b && got.g == want.g && got.r == want.r && got.a == want.a) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "texel " << texel << ": BGRA " << got.b << "," << got.g << "," << got.r << ","
+                                       << got.a << ", want " << want.b << "," << want.g << "," << want.r << ","
+                                       << want.a;
 }
 
 // Builds a 128-bit block field by field, least significant bit first.
@@ -132,8 +131,7 @@ TEST(Bc1Block, FourColourModeInterpolatesThirdsWithTruncation) {
   const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
   uint8_t tile[64];
   DecodeBc1Block(block, tile);
-  const Bgra expected[4] = {
-      {0, 0, 255, 255}, {255, 0, 0, 255}, {85, 0, 170, 255}, {170, 0, 85, 255}};
+  const Bgra expected[4] = {{0, 0, 255, 255}, {255, 0, 0, 255}, {85, 0, 170, 255}, {170, 0, 85, 255}};
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(PixelIs(tile, i, expected[i % 4]));
 }
 
@@ -206,9 +204,8 @@ TEST(Bc1To3Block, MatchPillowAndImageMagickOnRandomBlocks) {
     const char* text;
     void (*decode)(const uint8_t*, uint8_t*);
   };
-  const Table tables[] = {{"BC1", kBc1Golden, DecodeBc1Block},
-                          {"BC2", kBc2Golden, DecodeBc2Block},
-                          {"BC3", kBc3Golden, DecodeBc3Block}};
+  const Table tables[] = {
+      {"BC1", kBc1Golden, DecodeBc1Block}, {"BC2", kBc2Golden, DecodeBc2Block}, {"BC3", kBc3Golden, DecodeBc3Block}};
   for (const Table& table : tables) {
     const std::vector<GoldenRecord> records = ParseGolden(table.text);
     ASSERT_EQ(records.size(), 256u) << table.name;
@@ -256,7 +253,7 @@ TEST(Bc4Block, SignedValuesMapMinusOneToZeroAndOneTo255) {
 }
 
 TEST(Bc5Block, RedFromFirstHalfGreenFromSecondBlueZero) {
-  const uint8_t block[16] = {200, 20, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA,
+  const uint8_t block[16] = {200,  20,   0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA,
                              0x80, 0x7F, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA};
   uint8_t tile[64];
   DecodeBc5Block(block, false, tile);
@@ -282,8 +279,7 @@ TEST(Bc4Bc5Block, UnsignedMatchPillowAndMesaOnRandomBlocks) {
     uint8_t tile[64];
     DecodeBc5Block(record[0].data(), false, tile);
     for (int i = 0; i < 16; ++i) {
-      ASSERT_TRUE(PixelIs(tile, i, {0, record[1][2 * i + 1], record[1][2 * i], 255}))
-          << "BC5 block " << Hex(record[0]);
+      ASSERT_TRUE(PixelIs(tile, i, {0, record[1][2 * i + 1], record[1][2 * i], 255})) << "BC5 block " << Hex(record[0]);
     }
   }
 }
@@ -334,8 +330,7 @@ TEST(Bc7Block, ReservedModeByteGivesTransparentBlack) {
 }
 
 // Index fields written texel by texel: `bits` each, one less at the anchor texels.
-void PutIndices(BlockWriter& w, const int (&indices)[16], unsigned bits,
-                std::initializer_list<int> anchors) {
+void PutIndices(BlockWriter& w, const int (&indices)[16], unsigned bits, std::initializer_list<int> anchors) {
   for (int i = 0; i < 16; ++i) {
     bool anchor = false;
     for (int a : anchors) anchor |= a == i;
@@ -361,9 +356,9 @@ TEST(Bc7Block, Mode0ThreeSubsetsWithEndpointPBits) {
   // Endpoints: subset 0 (255, 8, 8) - (0, 0, 0); subset 1 (0, 247, 0) - (8, 8, 255);
   // subset 2 (132, 132, 132) - (140, 140, 140).
   EXPECT_TRUE(PixelIs(tile, 0, {8, 8, 255, 255}));
-  EXPECT_TRUE(PixelIs(tile, 1, {2, 2, 72, 255}));      // w 46: (18 * 255 + 32) >> 6 = 72
-  EXPECT_TRUE(PixelIs(tile, 2, {255, 8, 8, 255}));     // index 7: second endpoint
-  EXPECT_TRUE(PixelIs(tile, 3, {108, 146, 3, 255}));   // anchor, w 27
+  EXPECT_TRUE(PixelIs(tile, 1, {2, 2, 72, 255}));       // w 46: (18 * 255 + 32) >> 6 = 72
+  EXPECT_TRUE(PixelIs(tile, 2, {255, 8, 8, 255}));      // index 7: second endpoint
+  EXPECT_TRUE(PixelIs(tile, 3, {108, 146, 3, 255}));    // anchor, w 27
   EXPECT_TRUE(PixelIs(tile, 9, {137, 137, 137, 255}));  // w 37: (27 * 132 + 37 * 140 + 32) >> 6
   EXPECT_TRUE(PixelIs(tile, 15, {132, 132, 132, 255}));
 }
@@ -437,7 +432,7 @@ TEST(Bc7Block, Mode4RotationAndIndexSelection) {
   BlockWriter w;
   w.Put(16, 5).Put(1, 2).Put(1, 1);
   w.Put(31, 5).Put(0, 5).Put(0, 5).Put(31, 5).Put(0, 5).Put(0, 5);  // red, green, blue
-  w.Put(63, 6).Put(0, 6);                                             // alpha
+  w.Put(63, 6).Put(0, 6);                                           // alpha
   const int twoBit[16] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   const int threeBit[16] = {3, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   PutIndices(w, twoBit, 2, {0});
@@ -557,9 +552,8 @@ TEST(Bc6hBlock, UntransformedTenBitUnsignedMode) {
   uint16_t halves[48];
   DecodeBc6hBlockHalves(block, false, halves);
   // 256 -> 16416 -> 0x1F0F; 480 -> 30752 -> 0x3A2F; 1023 (all ones) -> 0xFFFF -> 0x7BFF.
-  const uint16_t expected[3][3] = {{0x1F0F, 0x0000, 0x7BFF},
-                                   {0x3A2F, 0x7BFF, 0x0000},
-                                   {0x2D78, 0x41DF, 0x3A20}};  // w 34
+  const uint16_t expected[3][3] = {
+      {0x1F0F, 0x0000, 0x7BFF}, {0x3A2F, 0x7BFF, 0x0000}, {0x2D78, 0x41DF, 0x3A20}};  // w 34
   for (int t = 0; t < 3; ++t)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(halves[3 * t + c], expected[t][c]) << t << "/" << c;
   uint8_t tile[64];
