@@ -17,8 +17,7 @@ inline uint32_t DivideBy7(uint32_t x) { return (x * 2341) >> 14; }  // x <= 1785
 // Palette of an unsigned block, each value shifted left by `shift` so that it lands in its byte
 // of a packed pixel. a0 > a1: 8 values, ((7 - i) * a0 + i * a1) / 7 for i = 1..6; otherwise
 // 6 values ((5 - i) * a0 + i * a1) / 5 for i = 1..4, then 0 and 255. The division truncates, as
-// every peer decoder of DXT5 does. Both layouts are computed and one is picked with a mask: the
-// layout of random-looking data is unpredictable.
+// every peer decoder of DXT5 does.
 inline void BuildUnsignedAlphaPalette(uint32_t a0, uint32_t a1, unsigned shift, uint32_t palette[8]) {
   palette[0] = a0 << shift;
   palette[1] = a1 << shift;
