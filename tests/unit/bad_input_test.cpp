@@ -4,7 +4,8 @@
 // tolerates (fields writers get wrong, counts beyond the one image it reads) must open. In a
 // child process whose address space is capped 64 MiB above what it already uses, the table must
 // answer exactly the same: a header that claims a huge image is refused before anything of its
-// size is allocated, not by a failing allocation (-997).
+// size is allocated, not by a failing allocation (-997); and a valid image whose surface does not
+// fit under the cap answers -997.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -231,7 +232,7 @@ uint64_t AddressSpaceBytes() {
 }
 #endif
 
-TEST(BadInput, TableAnswersTheSameWhenNothingAbove64MiBCanBeAllocated) {
+TEST(BadInput, UnderA64MiBCapTheTableAnswersTheSameAndAnUnallocatableSurfaceAnswers997) {
 #if defined(BRELLIN_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer's reserved shadow makes an address-space cap meaningless";
 #else
@@ -242,13 +243,28 @@ TEST(BadInput, TableAnswersTheSameWhenNothingAbove64MiBCanBeAllocated) {
   if (child == 0) {
     // Allocations of a few hundred KiB and more are mappings of their own: one of 64 MiB or more
     // cannot be had below this cap, and fails where it is made.
+    // Valid, with all its data (8 MiB, made before the cap), but its 64 MiB surface cannot fit.
+    Bytes large = Patched(Bc1Template(), {{dds_test::kWidthAt, 4096}, {dds_test::kHeightAt, 4096}});
+    large.resize(dds_test::kLegacyHeaderBytes + size_t{1024} * 1024 * 8, 0x55);
     const uint64_t used = AddressSpaceBytes();
     const rlimit cap{rlim_t(used + kHeadroom), rlim_t(used + kHeadroom)};
     if (used == 0 || setrlimit(RLIMIT_AS, &cap) != 0) _exit(100);
     // A probe proves the cap holds.
     void* probe = std::malloc(size_t{kHeadroom});
     if (probe != nullptr) _exit(101);
-    const std::vector<std::string> mismatches = RunTable();
+    std::vector<std::string> mismatches = RunTable();
+    brellin::InitRecord record{};
+    std::string fault;
+    if (IDP_Init(&record) != 0) {
+      mismatches.push_back("IDP_Init failed");
+    } else {
+      const int32_t status = OpenStatus(large, nullptr, &fault);
+      if (status != brellin::DisplayDeviceError) {
+        mismatches.push_back("a surface that cannot be allocated: " + std::to_string(status) + ", expected -997");
+      }
+      if (!fault.empty()) mismatches.push_back("a surface that cannot be allocated: " + fault);
+      IDP_Free();
+    }
     for (const std::string& mismatch : mismatches) std::fprintf(stderr, "under the cap: %s\n", mismatch.c_str());
     std::fflush(stderr);
     _exit(mismatches.empty() ? 0 : 1);
