@@ -50,6 +50,24 @@ void Bgrx32To4(const uint8_t* s, uint8_t* d, const RowContext& c) {
 
 void Bgr24To3(const uint8_t* s, uint8_t* d, const RowContext& c) { std::memcpy(d, s, size_t{c.width} * 3); }
 
+// Blue, green, red, alpha to blue, green, red: four pixels at a time as three word stores on a
+// little-endian machine, the rest byte by byte.
+void Bgra32To3(const uint8_t* s, uint8_t* d, const RowContext& c) {
+  uint32_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; x + 4 <= c.width; x += 4, s += 16, d += 12) {
+    const uint32_t p0 = LoadLe32(s), p1 = LoadLe32(s + 4), p2 = LoadLe32(s + 8), p3 = LoadLe32(s + 12);
+    const uint32_t words[3] = {(p0 & 0xFFFFFF) | p1 << 24, (p1 >> 8 & 0xFFFF) | p2 << 16, (p2 >> 16 & 0xFF) | p3 << 8};
+    std::memcpy(d, words, 12);
+  }
+#endif
+  for (; x < c.width; ++x, s += 4, d += 3) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+  }
+}
+
 template <int kTarget, int kSource, bool kSwapRedBlue>
 void ByteOrderRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += kSource, d += kTarget) {
@@ -248,9 +266,9 @@ template <int kTarget>
 RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c) {
   switch (format.decoder) {
     case PixelDecoder::kBgra32:
-      return kTarget == 4 ? Bgra32To4 : ByteOrderRow<kTarget, 4, false>;
+      return kTarget == 4 ? Bgra32To4 : Bgra32To3;
     case PixelDecoder::kBgrx32:
-      return kTarget == 4 ? Bgrx32To4 : ByteOrderRow<kTarget, 4, false>;
+      return kTarget == 4 ? Bgrx32To4 : Bgra32To3;
     case PixelDecoder::kRgba32:
     case PixelDecoder::kRgbx32:
       return ByteOrderRow<kTarget, 4, true>;

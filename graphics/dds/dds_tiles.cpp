@@ -18,39 +18,41 @@ void Bc5Signed(const uint8_t* block, uint8_t* tile) { DecodeBc5Block(block, true
 void Bc6hUnsigned(const uint8_t* block, uint8_t* tile) { DecodeBc6hBlock(block, false, tile); }
 void Bc6hSigned(const uint8_t* block, uint8_t* tile) { DecodeBc6hBlock(block, true, tile); }
 
-BlockFunction ChooseBlockFunction(PixelDecoder decoder) {
-  switch (decoder) {
-    case PixelDecoder::kBc1:
-      return DecodeBc1Block;
-    case PixelDecoder::kBc2:
-      return DecodeBc2Block;
-    case PixelDecoder::kBc3:
-      return DecodeBc3Block;
-    case PixelDecoder::kBc4Unsigned:
-      return Bc4Unsigned;
-    case PixelDecoder::kBc4Signed:
-      return Bc4Signed;
-    case PixelDecoder::kBc5Unsigned:
-      return Bc5Unsigned;
-    case PixelDecoder::kBc5Signed:
-      return Bc5Signed;
-    case PixelDecoder::kBc6hUnsigned:
-      return Bc6hUnsigned;
-    case PixelDecoder::kBc6hSigned:
-      return Bc6hSigned;
-    case PixelDecoder::kBc7:
-      return DecodeBc7Block;
-    default:
-      return nullptr;
-  }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
+inline uint32_t LoadWord(const uint8_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+inline void StoreWord(uint8_t* p, uint32_t w) { std::memcpy(p, &w, 4); }
+
+// One tile row of 4 pixels (blue, green, red, alpha) as 12 bytes of blue, green, red, stored as
+// three words on a little-endian machine.
+inline void PackRowOfFour(const uint8_t* from, uint8_t* to) {
+  const uint32_t p0 = LoadWord(from), p1 = LoadWord(from + 4), p2 = LoadWord(from + 8), p3 = LoadWord(from + 12);
+  StoreWord(to, (p0 & 0xFFFFFF) | p1 << 24);
+  StoreWord(to + 4, (p1 >> 8 & 0xFFFF) | p2 << 16);
+  StoreWord(to + 8, (p2 >> 16 & 0xFF) | p3 << 8);
 }
 
 // Copies columns x rows of the tile (blue, green, red, alpha) to target. A 4-byte surface takes
 // the alpha as it is (the host never reads it).
 template <int kTarget>
 inline void CopyTile(const uint8_t* tile, uint8_t* target, ptrdiff_t pitch, uint32_t columns, uint32_t rows) {
-  if (kTarget == 4 && columns == 4) {
-    for (uint32_t r = 0; r < rows; ++r) std::memcpy(target + r * pitch, tile + 16 * r, 16);
+  if (columns == 4 && (kTarget == 4 || kLittleEndian)) {
+    for (uint32_t r = 0; r < rows; ++r) {
+      if (kTarget == 4) {
+        std::memcpy(target + r * pitch, tile + 16 * r, 16);
+      } else {
+        PackRowOfFour(tile + 16 * r, target + r * pitch);
+      }
+    }
     return;
   }
   for (uint32_t r = 0; r < rows; ++r) {
@@ -65,9 +67,9 @@ inline void CopyTile(const uint8_t* tile, uint8_t* target, ptrdiff_t pitch, uint
   }
 }
 
-template <int kTarget>
-void WriteBlocks(BlockFunction decode, const ImageDescription& description, const uint8_t* data,
-                 const graphics::LockedRect& locked) {
+// The decoder is a template argument so each block is a direct call.
+template <int kTarget, BlockFunction kDecode>
+void WriteBlocks(const ImageDescription& description, const uint8_t* data, const graphics::LockedRect& locked) {
   const ImageLayout& layout = description.layout;
   const uint32_t blockBytes = description.format.unitBytes;
   const uint32_t blocksAcross = (layout.width + 3) / 4;
@@ -81,11 +83,39 @@ void WriteBlocks(BlockFunction decode, const ImageDescription& description, cons
     uint8_t* target = locked.bits + static_cast<ptrdiff_t>(top) * pitch;
     const uint8_t* block = blockRow;
     for (uint32_t bx = 0; bx + 1 < blocksAcross; ++bx, block += blockBytes, target += 4 * kTarget) {
-      decode(block, tile);
+      kDecode(block, tile);
       CopyTile<kTarget>(tile, target, pitch, 4, rows);
     }
-    decode(block, tile);
+    kDecode(block, tile);
     CopyTile<kTarget>(tile, target, pitch, lastColumns, rows);
+  }
+}
+
+template <int kTarget>
+void WriteBlocksOf(const ImageDescription& description, const uint8_t* data, const graphics::LockedRect& locked) {
+  switch (description.format.decoder) {
+    case PixelDecoder::kBc1:
+      return WriteBlocks<kTarget, DecodeBc1Block>(description, data, locked);
+    case PixelDecoder::kBc2:
+      return WriteBlocks<kTarget, DecodeBc2Block>(description, data, locked);
+    case PixelDecoder::kBc3:
+      return WriteBlocks<kTarget, DecodeBc3Block>(description, data, locked);
+    case PixelDecoder::kBc4Unsigned:
+      return WriteBlocks<kTarget, Bc4Unsigned>(description, data, locked);
+    case PixelDecoder::kBc4Signed:
+      return WriteBlocks<kTarget, Bc4Signed>(description, data, locked);
+    case PixelDecoder::kBc5Unsigned:
+      return WriteBlocks<kTarget, Bc5Unsigned>(description, data, locked);
+    case PixelDecoder::kBc5Signed:
+      return WriteBlocks<kTarget, Bc5Signed>(description, data, locked);
+    case PixelDecoder::kBc6hUnsigned:
+      return WriteBlocks<kTarget, Bc6hUnsigned>(description, data, locked);
+    case PixelDecoder::kBc6hSigned:
+      return WriteBlocks<kTarget, Bc6hSigned>(description, data, locked);
+    case PixelDecoder::kBc7:
+      return WriteBlocks<kTarget, DecodeBc7Block>(description, data, locked);
+    default:
+      return;  // not a block format
   }
 }
 
@@ -93,12 +123,10 @@ void WriteBlocks(BlockFunction decode, const ImageDescription& description, cons
 
 void WriteBlockImage(const ImageDescription& description, const uint8_t* data, const graphics::LockedRect& locked,
                      int bytesPerPixel) {
-  const BlockFunction decode = ChooseBlockFunction(description.format.decoder);
-  if (decode == nullptr) return;
   if (bytesPerPixel == 4) {
-    WriteBlocks<4>(decode, description, data, locked);
+    WriteBlocksOf<4>(description, data, locked);
   } else {
-    WriteBlocks<3>(decode, description, data, locked);
+    WriteBlocksOf<3>(description, data, locked);
   }
 }
 
