@@ -2,13 +2,19 @@
 // initialise (software backend), open from memory, both information calls, whole-page decodes
 // (a rectangle and the whole page), a scaled decode stepped line by line, stop, close, free.
 // The input is the file; its last 20 bytes also choose the rectangles and the target size (DDS
-// readers ignore trailing bytes, so a valid file stays valid). Every host block is recorded by a
-// thin platform wrapper so its exact size can be checked and nothing may stay behind.
+// readers ignore trailing bytes, so a valid file stays valid) and whether the same bytes are
+// opened from a file as well, which must give the same answer and the same page. Every host
+// block is recorded by a thin platform wrapper so its exact size can be checked and nothing may
+// stay behind.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "graphics/limits.h"
 #include "graphics/software_backend.h"
@@ -128,7 +134,7 @@ void TouchEnds(const uint8_t* bytes, size_t count) {
 uint32_t LittleEndian32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 void WholePageDecode(RecordingPlatform& platform, void* handle, const brellin::DecodeRequest& request,
-                     int32_t width, int32_t height) {
+                     int32_t width, int32_t height, std::vector<uint8_t>* copy = nullptr) {
   brellin::DecodeResult result;
   std::memset(&result, 0xA5, sizeof result);
   const int32_t status = IDP_PageDecode(handle, &request, &result);
@@ -153,6 +159,7 @@ void WholePageDecode(RecordingPlatform& platform, void* handle, const brellin::D
   ROAD_CHECK(LittleEndian32(dib) == 40 && LittleEndian32(dib + 4) == w && LittleEndian32(dib + 8) == h);
   ROAD_CHECK(LittleEndian32(dib + 20) == rowSize * h);
   TouchEnds(dib, size_t(40 + rowSize * h));
+  if (copy != nullptr) copy->assign(dib, dib + 40 + rowSize * h);
   // The host frees the block it now owns.
   platform.GlobalRelease(result.dib);
 }
@@ -207,6 +214,42 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
   }
 }
 
+// One file per fuzzing process, in memory-backed storage where there is some.
+// Never destroyed, so the exit handler that removes the file can still read it.
+const std::string& ScratchPath() {
+  static const std::string* const path = [] {
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    auto* name = new std::string(std::string(folder) + "/brellin-road-" + std::to_string(getpid()) + ".dds");
+    return name;
+  }();
+  static const bool removedAtExit = std::atexit([] { std::remove(ScratchPath().c_str()); }) == 0;
+  (void)removedAtExit;
+  return *path;
+}
+
+// The same bytes opened from a file must open the same way and show the same page: the file
+// road reads only the bytes the image needs, the memory road has them all.
+void CompareWithFile(RecordingPlatform& platform, const uint8_t* data, size_t size, int32_t memoryStatus,
+                     const std::vector<uint8_t>& memoryPage) {
+  std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
+  ROAD_CHECK(file != nullptr);
+  ROAD_CHECK(std::fwrite(data, 1, size, file) == size);
+  ROAD_CHECK(std::fclose(file) == 0);
+  brellin::OpenRequest open{};
+  open.path = ScratchPath().c_str();
+  void* handle = nullptr;
+  const int32_t status = IDP_OpenImage(&open, &handle);
+  ROAD_CHECK(status == memoryStatus);
+  if (status != 0) return;
+  brellin::ImageInfo info{};
+  ROAD_CHECK(IDP_GetImageInfo(handle, &info) == 0);
+  brellin::DecodeRequest whole{};
+  std::vector<uint8_t> page;
+  WholePageDecode(platform, handle, whole, info.width, info.height, &page);
+  ROAD_CHECK(page == memoryPage);
+  ROAD_CHECK(IDP_CloseImage(handle) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -225,9 +268,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   open.dataSize = uint32_t(size);
   const int32_t opened = IDP_OpenImage(&open, &handle);
   ROAD_CHECK(opened == 0 || opened == -3 || opened == -6 || opened == -997);
+  const Tail tail(data, size);
+  const bool alsoFromFile = (tail.Byte(19) & 2) != 0;
   if (opened != 0) {
     // A refused file stores nothing and leaves nothing behind.
     ROAD_CHECK(handle == kUntouched);
+    if (alsoFromFile) CompareWithFile(platform, data, size, opened, {});
   } else {
     ROAD_CHECK(handle != nullptr && handle != kUntouched);
     brellin::ImageInfo info{};
@@ -240,7 +286,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ROAD_CHECK(info.bitCount == 24 && info.one == 1 && info.alsoOne == 1);
     ROAD_CHECK(page.width == width && page.height == height && page.bitCount == 24 && page.one == 1);
 
-    const Tail tail(data, size);
     const uint8_t mode = tail.Byte(0);
 
     brellin::DecodeRequest crop{};
@@ -251,7 +296,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     brellin::DecodeRequest whole{};
     whole.cropFlag = (mode & 2) != 0 ? 0 : -1;
     whole.cropRect = {-5, -5, INT32_MAX, INT32_MAX};  // not to be read
-    WholePageDecode(platform, handle, whole, width, height);
+    std::vector<uint8_t> pixels;
+    WholePageDecode(platform, handle, whole, width, height, alsoFromFile ? &pixels : nullptr);
+    if (alsoFromFile) CompareWithFile(platform, data, size, opened, pixels);
 
     brellin::DecodeRequest scaled{};
     scaled.cropFlag = (mode & 4) != 0 ? 1 : 0;

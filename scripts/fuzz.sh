@@ -20,8 +20,10 @@ for binary in $(bash fuzz/build.sh --list); do
   work=build/fuzz-work/$name
   mkdir -p "$work/corpus"
   cp -n fuzz/corpus/* "$work/corpus/" 2>/dev/null || true
+  # A copy: each forked job starts the program anew, and a rebuild meanwhile must not reach it.
+  cp "$binary" "$work/fuzzer"
   echo "=== $name: ${seconds}s on $workers processes"
-  if ! "$binary" -fork="$workers" -max_total_time="$seconds" -max_len=1048576 -rss_limit_mb=2048 -timeout=30 \
+  if ! "$work/fuzzer" -fork="$workers" -max_total_time="$seconds" -max_len=1048576 -rss_limit_mb=2048 -timeout=30 \
       -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" fuzz/regressions >"$work/log.txt" 2>&1; then
     status=1
     echo "FINDING in $name: see $work/log.txt"
