@@ -38,8 +38,10 @@ if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/nul
     -o "$out/d3dx9-load-time.exe" bench/peers/d3dx9_load_time.cpp -ld3dx9_39 -ld3d9
   windowsFiles=()
   for file in "${files[@]}"; do windowsFiles+=("Z:$here/$file"); done
-  bash scripts/wine-session.sh 24 wine "$out/d3dx9-load-time.exe" "$runs" "${windowsFiles[@]}" \
-    | tr -d '\r' >"$out/d3dx9.tsv"
+  # A prefix of its own: a test run ending its wine session on the project's prefix would stop
+  # this program too.
+  WINEPREFIX=$here/$out/wineprefix bash scripts/wine-session.sh 24 wine "$out/d3dx9-load-time.exe" "$runs" \
+    "${windowsFiles[@]}" | tr -d '\r' >"$out/d3dx9.tsv" || echo "the d3dx9_39 timing stopped early" >&2
 fi
 
 /usr/bin/python3 bench/peers/peer_table.py "$out/plugin.tsv" $(ls "$out"/*.tsv | grep -v '/plugin.tsv$')
