@@ -8,7 +8,7 @@ packages=(
   wine wine32:i386 xvfb xauth xdotool x11-apps imagemagick
   clang libclang-rt-14-dev llvm
   libpng-dev:i386 zlib1g-dev:i386
-  python3-pil icoutils valgrind libnvtt-bin
+  python3-pil icoutils valgrind libc6-dbg:i386 libnvtt-bin
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386  # 32-bit OpenGL: wine's Direct3D 9 device on the virtual display
 )
 

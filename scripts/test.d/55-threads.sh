@@ -2,8 +2,8 @@
 #  - ThreadSanitizer on a 64-bit build of the inner code (DDS reader, software surfaces) with the
 #    test, compiled here directly: clang's ThreadSanitizer has no i386 runtime, and the plug-in
 #    face's host records are 32-bit only.
-#  - valgrind's DRD on the i386 unit tests, for the whole road through the entry points.
-#    (Helgrind 3.19 asserts inside pthread_join on i386, so DRD it is.)
+#  - Helgrind on the i386 unit tests, for the whole road through the entry points. It needs the
+#    C library's i386 symbols (libc6-dbg:i386), without which it stops inside pthread_join.
 set -euo pipefail
 jobs=${BRELLIN_JOBS:-2}
 out=build/threads64
@@ -34,4 +34,4 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$out/concurrency_tests" --
 
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$jobs" --target unit_tests
-valgrind --tool=drd --error-exitcode=3 -q build/linux/unit_tests --gtest_filter='Concurrency.*'
+valgrind --tool=helgrind --error-exitcode=3 -q build/linux/unit_tests --gtest_filter='Concurrency.*'

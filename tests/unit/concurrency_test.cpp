@@ -2,7 +2,7 @@
 // exactly as they do one at a time, with nothing shared between them but the display context.
 // Two levels: the DDS reader with software surfaces (pointer-size clean, so scripts/test.d/
 // 55-threads.sh also builds this file 64-bit under ThreadSanitizer), and the whole road through
-// the entry points (32-bit only; run under valgrind's DRD by the same script).
+// the entry points (32-bit only; run under Helgrind by the same script).
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
@@ -48,8 +48,8 @@ Bytes ReadFile(const std::string& path) {
 }
 
 // Lets every thread go at once, so the work overlaps as much as it can. A POSIX barrier rather
-// than a condition variable: valgrind's thread checkers follow barriers, and misread how the C
-// library's condition wait takes its mutex back.
+// than a condition variable: Helgrind follows barriers, and misreads how the C library's
+// condition wait takes its mutex back.
 class StartGate {
  public:
   StartGate() { pthread_barrier_init(&barrier_, nullptr, kThreads); }
