@@ -2,11 +2,11 @@
 // with the input's size (they must agree), then, when the image is accepted, a load into a software
 // surface of that size in the format the input's last byte picks (which must succeed).
 //
-// Build by hand from the repository root, 64-bit and 32-bit:
-//   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I. \
-//     fuzz/dds_reader_fuzzer.cpp graphics/dds/*.cpp graphics/software_backend.cpp \
+// Build by hand from the repository root, 64-bit (and the same with -m32 for 32-bit; the i386
+// runtimes come from libclang-rt-14-dev), on one line:
+//   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
+//     fuzz/dds_reader_fuzzer.cpp graphics/dds/*.cpp graphics/software_backend.cpp
 //     graphics/standard_platform.cpp graphics/global_memory.cpp -o dds_reader_fuzzer
-//   (the same with -m32 -o dds_reader_fuzzer32; the i386 runtimes come from libclang-rt-14-dev)
 // Run with the fixtures as the seed corpus:
 //   ./dds_reader_fuzzer -max_len=65536 corpus/ tests/fixtures/dds tests/fixtures/generated
 #include <cstddef>
