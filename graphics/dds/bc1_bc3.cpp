@@ -3,7 +3,9 @@
 // 5:6:5 endpoints widened to 8 bits by bit replication, then truncating (2a + b) / 3 and
 // (a + b) / 2 per channel.
 #include "graphics/dds/alpha_block.h"
+#include "graphics/dds/bc1_bc3_ssse3.h"
 #include "graphics/dds/block_decoders.h"
+#include "graphics/dds/cpu_features.h"
 #include "graphics/dds/pixel_store.h"
 
 namespace brellin {
@@ -75,6 +77,7 @@ void DecodeBc2Block(const uint8_t* block, uint8_t* tile) {
 void DecodeBc3Block(const uint8_t* block, uint8_t* tile) {
   uint32_t palette[4], alpha[8];
   BuildColourPalette<false, 0>(block + 8, palette);
+  if (blockSimd.ssse3) return WriteColourAlphaRowsSsse3(block, block + 12, palette, tile);
   BuildUnsignedAlphaPalette(block[0], block[1], 24, alpha);
   // 3-bit alpha indices: rows 0-1 in the low 24 bits, rows 2-3 in the high 24 bits.
   const uint32_t halves[2] = {AlphaIndicesLow(block), AlphaIndicesHigh(block)};

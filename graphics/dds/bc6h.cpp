@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "graphics/dds/bc6h_halves.h"
+#include "graphics/dds/bc6h_palette.h"
 #include "graphics/dds/bit_reader.h"
 #include "graphics/dds/block_decoders.h"
 #include "graphics/dds/bptc_indices.h"
 #include "graphics/dds/bptc_tables.h"
+#include "graphics/dds/cpu_features.h"
 #include "graphics/dds/pixel_store.h"
 
 namespace brellin {
@@ -401,7 +403,11 @@ void DecodeMode(const uint8_t* block, uint8_t* tile) {
   const unsigned partition = kRegions == 2 ? bits.Get(77, 5) : 0;
   uint32_t palette[2][16];
   for (unsigned r = 0; r < kRegions; ++r) {
-    BuildPalette<kSigned, kBits>(endpoints[2 * r], endpoints[2 * r + 1], palette[r]);
+    if (blockSimd.sse2) {
+      BuildBc6hPaletteSse2<kSigned, kBits>(endpoints[2 * r], endpoints[2 * r + 1], palette[r]);
+    } else {
+      BuildPalette<kSigned, kBits>(endpoints[2 * r], endpoints[2 * r + 1], palette[r]);
+    }
   }
   uint32_t low, high;
   ReadIndexWords<kRegions>(bits, kAnchor2[partition], &low, &high);

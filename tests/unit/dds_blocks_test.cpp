@@ -12,6 +12,7 @@
 
 #include "graphics/dds/bc6h_halves.h"
 #include "graphics/dds/block_decoders.h"
+#include "graphics/dds/cpu_features.h"
 
 namespace brellin {
 namespace dds {
@@ -124,9 +125,33 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+// Every block test runs on the vector code the processor supports and on the scalar code, which
+// processors without it take; both must give the same bits.
+class BlockDecoderPath : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ForceScalarBlockDecodersForTesting(GetParam()); }
+  void TearDown() override { ForceScalarBlockDecodersForTesting(false); }
+};
+
+std::string PathName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Scalar" : "Vector"; }
+
+#define BRELLIN_BLOCK_SUITE(name)             \
+  class name : public BlockDecoderPath {};    \
+  INSTANTIATE_TEST_SUITE_P(BothPaths, name, ::testing::Bool(), PathName)
+
+BRELLIN_BLOCK_SUITE(Bc1Block);
+BRELLIN_BLOCK_SUITE(Bc2Block);
+BRELLIN_BLOCK_SUITE(Bc3Block);
+BRELLIN_BLOCK_SUITE(Bc1To3Block);
+BRELLIN_BLOCK_SUITE(Bc4Block);
+BRELLIN_BLOCK_SUITE(Bc5Block);
+BRELLIN_BLOCK_SUITE(Bc4Bc5Block);
+BRELLIN_BLOCK_SUITE(Bc7Block);
+BRELLIN_BLOCK_SUITE(Bc6hBlock);
+
 // ---- BC1, BC2, BC3 ---------------------------------------------------------------------------
 
-TEST(Bc1Block, FourColourModeInterpolatesThirdsWithTruncation) {
+TEST_P(Bc1Block, FourColourModeInterpolatesThirdsWithTruncation) {
   // c0 = pure red 0xF800 > c1 = pure blue 0x001F; texel i uses index i % 4.
   const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
   uint8_t tile[64];
@@ -135,7 +160,7 @@ TEST(Bc1Block, FourColourModeInterpolatesThirdsWithTruncation) {
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(PixelIs(tile, i, expected[i % 4]));
 }
 
-TEST(Bc1Block, ThreeColourModeHasMidpointAndTransparentBlack) {
+TEST_P(Bc1Block, ThreeColourModeHasMidpointAndTransparentBlack) {
   const uint8_t ascending[8] = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};  // c0 < c1
   const uint8_t equal[8] = {0x10, 0x84, 0x10, 0x84, 0xE4, 0xE4, 0xE4, 0xE4};      // c0 == c1
   uint8_t tile[64];
@@ -151,7 +176,7 @@ TEST(Bc1Block, ThreeColourModeHasMidpointAndTransparentBlack) {
   EXPECT_TRUE(PixelIs(tile, 3, {0, 0, 0, 0}));
 }
 
-TEST(Bc1Block, InterpolationTruncatesRatherThanRounds) {
+TEST_P(Bc1Block, InterpolationTruncatesRatherThanRounds) {
   // c0 = (1, 2, 1) -> (8, 8, 8), c1 = black: 16 / 3 = 5.33 and 8 / 3 = 2.67 give 5 and 2.
   const uint8_t block[8] = {0x41, 0x08, 0x00, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
   uint8_t tile[64];
@@ -160,7 +185,7 @@ TEST(Bc1Block, InterpolationTruncatesRatherThanRounds) {
   EXPECT_TRUE(PixelIs(tile, 3, {2, 2, 2, 255}));
 }
 
-TEST(Bc2Block, FourBitAlphaIsReplicatedAndColourIgnoresThreeColourMode) {
+TEST_P(Bc2Block, FourBitAlphaIsReplicatedAndColourIgnoresThreeColourMode) {
   // Texel i has alpha nibble i; the colour half has c0 < c1, which BC2 decodes in 4-colour mode.
   const uint8_t block[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
                              0x1F, 0x00, 0x00, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -172,7 +197,7 @@ TEST(Bc2Block, FourBitAlphaIsReplicatedAndColourIgnoresThreeColourMode) {
   }
 }
 
-TEST(Bc3Block, AllEightAlphaIndicesInBothModes) {
+TEST_P(Bc3Block, AllEightAlphaIndicesInBothModes) {
   struct Case {
     uint8_t a0, a1;
     int expected[8];
@@ -196,9 +221,33 @@ TEST(Bc3Block, AllEightAlphaIndicesInBothModes) {
   }
 }
 
+// Every endpoint pair of the interpolated alpha block, in BC3's alpha and BC4's red: the
+// truncated fractions of the comment above, for all eight indices.
+TEST_P(Bc3Block, EveryAlphaEndpointPairGivesTruncatedFractions) {
+  for (int a0 = 0; a0 < 256; ++a0) {
+    for (int a1 = 0; a1 < 256; ++a1) {
+      int expected[8] = {a0, a1};
+      for (int i = 1; i <= 6; ++i) {
+        expected[i + 1] = a0 > a1 ? ((7 - i) * a0 + i * a1) / 7 : i <= 4 ? ((5 - i) * a0 + i * a1) / 5 : 255 * (i - 5);
+      }
+      // Texels 0-7 use indices 0..7, texels 8-15 use 7..0.
+      const uint8_t alpha[8] = {uint8_t(a0), uint8_t(a1), 0x88, 0xC6, 0xFA, 0x77, 0x39, 0x05};
+      uint8_t bc3[16] = {}, bc3Tile[64], bc4Tile[64];
+      std::memcpy(bc3, alpha, 8);
+      DecodeBc3Block(bc3, bc3Tile);
+      DecodeBc4Block(alpha, false, bc4Tile);
+      for (int t = 0; t < 16; ++t) {
+        const int want = expected[t < 8 ? t : 15 - t];
+        ASSERT_EQ(bc3Tile[4 * t + 3], want) << "BC3 " << a0 << "/" << a1 << " texel " << t;
+        ASSERT_EQ(bc4Tile[4 * t + 2], want) << "BC4 " << a0 << "/" << a1 << " texel " << t;
+      }
+    }
+  }
+}
+
 // Pillow 9.4 and ImageMagick 6.9 agree bit for bit on these tables (checked when they were made);
 // the project's measurements found wine's d3dx9_39 and nvdecompress identical to both.
-TEST(Bc1To3Block, MatchPillowAndImageMagickOnRandomBlocks) {
+TEST_P(Bc1To3Block, MatchPillowAndImageMagickOnRandomBlocks) {
   struct Table {
     const char* name;
     const char* text;
@@ -219,7 +268,7 @@ TEST(Bc1To3Block, MatchPillowAndImageMagickOnRandomBlocks) {
 
 // ---- BC4, BC5 --------------------------------------------------------------------------------
 
-TEST(Bc4Block, UnsignedRedOnlyLikeBc3Alpha) {
+TEST_P(Bc4Block, UnsignedRedOnlyLikeBc3Alpha) {
   const uint8_t block[8] = {200, 20, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA};
   const int expected[8] = {200, 20, 174, 148, 122, 97, 71, 45};
   uint8_t tile[64];
@@ -227,7 +276,7 @@ TEST(Bc4Block, UnsignedRedOnlyLikeBc3Alpha) {
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(PixelIs(tile, i, {0, 0, expected[i % 8], 255}));
 }
 
-TEST(Bc4Block, SignedValuesMapMinusOneToZeroAndOneTo255) {
+TEST_P(Bc4Block, SignedValuesMapMinusOneToZeroAndOneTo255) {
   struct Case {
     uint8_t r0, r1;
     int expected[8];
@@ -252,7 +301,7 @@ TEST(Bc4Block, SignedValuesMapMinusOneToZeroAndOneTo255) {
   }
 }
 
-TEST(Bc5Block, RedFromFirstHalfGreenFromSecondBlueZero) {
+TEST_P(Bc5Block, RedFromFirstHalfGreenFromSecondBlueZero) {
   const uint8_t block[16] = {200,  20,   0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA,
                              0x80, 0x7F, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA};
   uint8_t tile[64];
@@ -268,7 +317,7 @@ TEST(Bc5Block, RedFromFirstHalfGreenFromSecondBlueZero) {
 }
 
 // Unsigned: Pillow 9.4 and Mesa 22.3 (softpipe) agree bit for bit on these tables.
-TEST(Bc4Bc5Block, UnsignedMatchPillowAndMesaOnRandomBlocks) {
+TEST_P(Bc4Bc5Block, UnsignedMatchPillowAndMesaOnRandomBlocks) {
   for (const GoldenRecord& record : ParseGolden(kBc4Golden)) {
     uint8_t tile[64];
     DecodeBc4Block(record[0].data(), false, tile);
@@ -287,7 +336,7 @@ TEST(Bc4Bc5Block, UnsignedMatchPillowAndMesaOnRandomBlocks) {
 // Signed: Mesa 22.3 truncates interpolated values toward zero to whole SNORM steps where we keep
 // the exact fraction, so only the texels the table flags (stored endpoints, -1 and +1) must match
 // exactly; the others may differ by one. Mesa does not clamp -128: the table has no -128 endpoints.
-TEST(Bc4Bc5Block, SignedMatchMesaOnRandomBlocks) {
+TEST_P(Bc4Bc5Block, SignedMatchMesaOnRandomBlocks) {
   auto check = [](int got, int want, bool exact, const std::vector<uint8_t>& block) {
     if (exact) {
       EXPECT_EQ(got, want) << "block " << Hex(block);
@@ -319,7 +368,7 @@ TEST(Bc4Bc5Block, SignedMatchMesaOnRandomBlocks) {
 
 // ---- BC7 -------------------------------------------------------------------------------------
 
-TEST(Bc7Block, ReservedModeByteGivesTransparentBlack) {
+TEST_P(Bc7Block, ReservedModeByteGivesTransparentBlack) {
   uint8_t block[16];
   for (int i = 0; i < 16; ++i) block[i] = uint8_t(0x5A + 31 * i);
   block[0] = 0;
@@ -338,7 +387,7 @@ void PutIndices(BlockWriter& w, const int (&indices)[16], unsigned bits, std::in
   }
 }
 
-TEST(Bc7Block, Mode0ThreeSubsetsWithEndpointPBits) {
+TEST_P(Bc7Block, Mode0ThreeSubsetsWithEndpointPBits) {
   // Partition 0: subsets 0,0,1,1 / 0,0,1,1 / 0,2,2,1 / 2,2,2,2; anchors 0, 3 and 15.
   // 4-bit colours plus a p-bit make 5 bits, widened by replication.
   BlockWriter w;
@@ -363,7 +412,7 @@ TEST(Bc7Block, Mode0ThreeSubsetsWithEndpointPBits) {
   EXPECT_TRUE(PixelIs(tile, 15, {132, 132, 132, 255}));
 }
 
-TEST(Bc7Block, Mode1TwoSubsetsWithSharedPBits) {
+TEST_P(Bc7Block, Mode1TwoSubsetsWithSharedPBits) {
   // Partition 13: texels 0-7 in subset 0, 8-15 in subset 1 (anchor 15). 6-bit colours, one
   // p-bit per subset.
   BlockWriter w;
@@ -384,7 +433,7 @@ TEST(Bc7Block, Mode1TwoSubsetsWithSharedPBits) {
   EXPECT_TRUE(PixelIs(tile, 15, {75, 75, 75, 255}));
 }
 
-TEST(Bc7Block, Mode2AnchorsOutOfOrder) {
+TEST_P(Bc7Block, Mode2AnchorsOutOfOrder) {
   // Partition 2 lists anchor 15 for subset 1 before anchor 8 for subset 2: the narrow index
   // fields must still be found in texel order.
   BlockWriter w;
@@ -406,7 +455,7 @@ TEST(Bc7Block, Mode2AnchorsOutOfOrder) {
   EXPECT_TRUE(PixelIs(tile, 15, {0, 171, 0, 255}));  // subset 1 anchor
 }
 
-TEST(Bc7Block, Mode3Partition35AnchorIsTexel8) {
+TEST_P(Bc7Block, Mode3Partition35AnchorIsTexel8) {
   // Texels 2 and 8 are both in subset 1 of partition 35; the anchor (one bit less) is texel 8.
   BlockWriter w;
   w.Put(8, 4).Put(35, 6);
@@ -426,7 +475,7 @@ TEST(Bc7Block, Mode3Partition35AnchorIsTexel8) {
   EXPECT_TRUE(PixelIs(tile, 9, {0, 0, 0, 255}));
 }
 
-TEST(Bc7Block, Mode4RotationAndIndexSelection) {
+TEST_P(Bc7Block, Mode4RotationAndIndexSelection) {
   // Rotation 1 swaps red and alpha; index selection 1 makes the 3-bit indices drive colour and
   // the 2-bit indices alpha.
   BlockWriter w;
@@ -446,7 +495,7 @@ TEST(Bc7Block, Mode4RotationAndIndexSelection) {
   EXPECT_TRUE(PixelIs(tile, 2, {0, 0, 255, 255}));  // (255, 0, 0, 255): the swap changes nothing
 }
 
-TEST(Bc7Block, Mode5SeparateAlphaIndicesAndBlueRotation) {
+TEST_P(Bc7Block, Mode5SeparateAlphaIndicesAndBlueRotation) {
   BlockWriter w;
   w.Put(32, 6).Put(3, 2);
   w.Put(127, 7).Put(0, 7).Put(64, 7).Put(64, 7).Put(0, 7).Put(127, 7);  // red, green, blue
@@ -463,7 +512,7 @@ TEST(Bc7Block, Mode5SeparateAlphaIndicesAndBlueRotation) {
   EXPECT_TRUE(PixelIs(tile, 5, {167, 129, 84, 171}));
 }
 
-TEST(Bc7Block, Mode6SevenBitEndpointsWithPBitsAndFourBitIndices) {
+TEST_P(Bc7Block, Mode6SevenBitEndpointsWithPBitsAndFourBitIndices) {
   BlockWriter w;
   w.Put(64, 7);
   w.Put(10, 7).Put(100, 7).Put(20, 7).Put(0, 7).Put(30, 7).Put(127, 7).Put(127, 7).Put(0, 7);
@@ -479,7 +528,7 @@ TEST(Bc7Block, Mode6SevenBitEndpointsWithPBitsAndFourBitIndices) {
   EXPECT_TRUE(PixelIs(tile, 15, {73, 38, 32, 239}));   // w 4
 }
 
-TEST(Bc7Block, Mode7TwoSubsetsWithAlpha) {
+TEST_P(Bc7Block, Mode7TwoSubsetsWithAlpha) {
   // Partition 0: columns 0-1 in subset 0, 2-3 in subset 1 (anchor 15).
   BlockWriter w;
   w.Put(128, 8).Put(0, 6);
@@ -501,7 +550,7 @@ TEST(Bc7Block, Mode7TwoSubsetsWithAlpha) {
 
 // Pillow 9.4 and Mesa 22.3 agree bit for bit on this table: 32 or more blocks of every mode, every
 // partition of every partitioned mode.
-TEST(Bc7Block, MatchesPillowAndMesaOnRandomBlocksOfEveryMode) {
+TEST_P(Bc7Block, MatchesPillowAndMesaOnRandomBlocksOfEveryMode) {
   const std::vector<GoldenRecord> records = ParseGolden(kBc7Golden);
   ASSERT_EQ(records.size(), 384u);
   int perMode[8] = {};
@@ -543,7 +592,7 @@ TEST(HalfToUnorm8, AllHalvesMatchDoubleArithmetic) {
 // Mode 3 (one region, endpoints stored directly, 10 bits) and mode 15 (16-bit base with 4-bit
 // deltas, some of its bits stored reversed): values worked out by hand from the format's
 // unquantize / interpolate / finish_unquantize steps.
-TEST(Bc6hBlock, UntransformedTenBitUnsignedMode) {
+TEST_P(Bc6hBlock, UntransformedTenBitUnsignedMode) {
   BlockWriter w;
   w.Put(3, 5).Put(256, 10).Put(0, 10).Put(1023, 10).Put(480, 10).Put(1023, 10).Put(0, 10);
   const int indices[16] = {0, 15, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -563,7 +612,7 @@ TEST(Bc6hBlock, UntransformedTenBitUnsignedMode) {
   EXPECT_TRUE(PixelIs(tile, 2, {195, 255, 22, 255}));
 }
 
-TEST(Bc6hBlock, SixteenBitSignedModeWithReversedBitsAndNegativeDelta) {
+TEST_P(Bc6hBlock, SixteenBitSignedModeWithReversedBitsAndNegativeDelta) {
   // r0 = 0x3C00 (1.0 before scaling), delta -1; g0 = -0x3C00, delta 0; b0 = 0, delta 7.
   // Bits 10..15 of each base are stored highest first.
   BlockWriter w;
@@ -589,7 +638,7 @@ TEST(Bc6hBlock, SixteenBitSignedModeWithReversedBitsAndNegativeDelta) {
   EXPECT_TRUE(PixelIs(tile, 1, {0, 0, 195, 255}));
 }
 
-TEST(Bc6hBlock, TwoRegionDeltaModeUsesPartitionAndAnchor) {
+TEST_P(Bc6hBlock, TwoRegionDeltaModeUsesPartitionAndAnchor) {
   // Mode 0 (10-bit base, 5-bit deltas), partition 13: texels 8-15 in region 1, anchor 15.
   // Region 1 endpoints: red 100 - 16 = 84 and 100 + 15 = 115, green and blue 100.
   BlockWriter w;
@@ -609,7 +658,7 @@ TEST(Bc6hBlock, TwoRegionDeltaModeUsesPartitionAndAnchor) {
   EXPECT_EQ(halves[3 * 15 + 2], 0x0C2B);
 }
 
-TEST(Bc6hBlock, ReservedModesGiveOpaqueBlack) {
+TEST_P(Bc6hBlock, ReservedModesGiveOpaqueBlack) {
   for (uint8_t mode : {19, 23, 27, 31}) {
     uint8_t block[16];
     for (int i = 0; i < 16; ++i) block[i] = uint8_t(0xA7 * (i + 1));
@@ -627,7 +676,7 @@ TEST(Bc6hBlock, ReservedModesGiveOpaqueBlack) {
 
 // Mesa 22.3 half floats for every mode and partition, signed and unsigned; the 8-bit output
 // must be the half-to-8-bit rule applied to them.
-TEST(Bc6hBlock, MatchesMesaOnRandomBlocksOfEveryMode) {
+TEST_P(Bc6hBlock, MatchesMesaOnRandomBlocksOfEveryMode) {
   struct Table {
     const char* name;
     const char* text;
