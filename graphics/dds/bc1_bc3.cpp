@@ -3,7 +3,7 @@
 // 5:6:5 endpoints widened to 8 bits by bit replication, then truncating (2a + b) / 3 and
 // (a + b) / 2 per channel.
 #include "graphics/dds/alpha_block.h"
-#include "graphics/dds/bc1_bc3_ssse3.h"
+#include "graphics/dds/bc3_bc5_ssse3.h"
 #include "graphics/dds/block_decoders.h"
 #include "graphics/dds/cpu_features.h"
 #include "graphics/dds/pixel_store.h"

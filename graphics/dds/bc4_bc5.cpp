@@ -1,7 +1,9 @@
 // BC4 (ATI1, red) and BC5 (ATI2, red + green) blocks, unsigned and signed (SNORM).
 // The formats store no blue (nor green for BC4): those channels are written as 0, alpha 255.
 #include "graphics/dds/alpha_block.h"
+#include "graphics/dds/bc3_bc5_ssse3.h"
 #include "graphics/dds/block_decoders.h"
+#include "graphics/dds/cpu_features.h"
 #include "graphics/dds/pixel_store.h"
 
 namespace brellin {
@@ -57,6 +59,7 @@ void WriteHalf(uint32_t red, uint32_t green, const uint32_t* redPalette, const u
 }  // namespace
 
 void DecodeBc4Block(const uint8_t* block, bool isSigned, uint8_t* tile) {
+  if (!isSigned && blockSimd.ssse3) return WriteUnsignedRedGreenSsse3(block, nullptr, tile);
   uint32_t red[8];
   static const uint32_t kNoGreen[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   BuildPalette(block, isSigned, 16, red);
@@ -65,6 +68,7 @@ void DecodeBc4Block(const uint8_t* block, bool isSigned, uint8_t* tile) {
 }
 
 void DecodeBc5Block(const uint8_t* block, bool isSigned, uint8_t* tile) {
+  if (!isSigned && blockSimd.ssse3) return WriteUnsignedRedGreenSsse3(block, block + 8, tile);
   uint32_t red[8], green[8];
   BuildPalette(block, isSigned, 16, red);
   BuildPalette(block + 8, isSigned, 8, green);

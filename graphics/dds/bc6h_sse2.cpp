@@ -17,9 +17,15 @@ namespace {
 
 constexpr int16_t kSaturated = 31711;  // first interpolated value whose unsigned half is 1.0
 
-// 8-bit values (in 16-bit lanes) of eight weights w between a and b.
-//  - ((64 - w) * a + w * b + 32) >> 6: the 16 x 16-bit products are exact in 32 bits, signed or
-//    unsigned as the endpoints are;
+// Weight pairs (64 - w, w), four a vector.
+inline __m128i Pairs(int w0, int w1, int w2, int w3) {
+  return _mm_setr_epi16(int16_t(64 - w0), int16_t(w0), int16_t(64 - w1), int16_t(w1), int16_t(64 - w2), int16_t(w2),
+                        int16_t(64 - w3), int16_t(w3));
+}
+
+// 8-bit values (in 16-bit lanes) of eight weights between a and b.
+//  - ((64 - w) * a + w * b + 32) >> 6 as one multiply-add of 16-bit pairs. Signed endpoints fit
+//    16 signed bits; unsigned ones (0..65535) are stored minus 32768, and 64 * 32768 is added back;
 //  - the signed finish of x > 0 is the unsigned one of 2x, negative values give 0; from
 //    kSaturated on the half is 1.0 or more, so values are clamped there and fit 16 bits;
 //  - the half (x * 31) >> 6 is x * 31744 >> 16;
@@ -28,16 +34,12 @@ constexpr int16_t kSaturated = 31711;  // first interpolated value whose unsigne
 //    rounds only when v * 255 >= 0.5, and then its error is below the spacing of v * 255, so it
 //    cannot carry a value across a whole number.
 template <bool kSigned>
-inline __m128i Channel8(int32_t a, int32_t b, __m128i weights, __m128i inverse) {
-  const __m128i va = _mm_set1_epi16(int16_t(a)), vb = _mm_set1_epi16(int16_t(b));
-  const __m128i loA = _mm_mullo_epi16(va, inverse), loB = _mm_mullo_epi16(vb, weights);
-  const __m128i hiA = kSigned ? _mm_mulhi_epi16(va, inverse) : _mm_mulhi_epu16(va, inverse);
-  const __m128i hiB = kSigned ? _mm_mulhi_epi16(vb, weights) : _mm_mulhi_epu16(vb, weights);
-  const __m128i round = _mm_set1_epi32(32);
-  __m128i x0 = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(loA, hiA), _mm_unpacklo_epi16(loB, hiB)), round);
-  __m128i x1 = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(loA, hiA), _mm_unpackhi_epi16(loB, hiB)), round);
-  x0 = _mm_srai_epi32(x0, 6);  // non-negative when unsigned: below 2^22
-  x1 = _mm_srai_epi32(x1, 6);
+inline __m128i Channel8(int32_t a, int32_t b, __m128i pairs0, __m128i pairs1) {
+  const uint32_t bias = kSigned ? 0 : 0x8000;
+  const __m128i endpoints = _mm_set1_epi32(int((uint32_t(a) ^ bias) & 0xFFFF) | int((uint32_t(b) ^ bias) << 16));
+  const __m128i round = _mm_set1_epi32(kSigned ? 32 : 32 + 64 * 32768);
+  const __m128i x0 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(endpoints, pairs0), round), 6);
+  const __m128i x1 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(endpoints, pairs1), round), 6);
   __m128i x = _mm_packs_epi32(x0, x1);  // unsigned values above 32767 saturate, still above kSaturated
   if (kSigned) {
     x = _mm_max_epi16(x, _mm_setzero_si128());
@@ -45,21 +47,20 @@ inline __m128i Channel8(int32_t a, int32_t b, __m128i weights, __m128i inverse) 
   }
   x = _mm_min_epi16(x, _mm_set1_epi16(kSaturated));
   const __m128i half = _mm_mulhi_epu16(x, _mm_set1_epi16(int16_t(31744)));
-  const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi32(0x38000000);
+  const __m128i zero = _mm_setzero_si128(), bias32 = _mm_set1_epi32(0x38000000);
   const __m128 scale = _mm_set1_ps(255.0f), halfUnit = _mm_set1_ps(0.5f);
-  const __m128 f0 = _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(_mm_unpacklo_epi16(half, zero), 13), bias));
-  const __m128 f1 = _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(_mm_unpackhi_epi16(half, zero), 13), bias));
+  const __m128 f0 = _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(_mm_unpacklo_epi16(half, zero), 13), bias32));
+  const __m128 f1 = _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(_mm_unpackhi_epi16(half, zero), 13), bias32));
   const __m128i r0 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f0, scale), halfUnit));
   const __m128i r1 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f1, scale), halfUnit));
   return _mm_packs_epi32(r0, r1);
 }
 
 template <bool kSigned>
-inline void Entries8(const int32_t* e0, const int32_t* e1, __m128i weights, uint32_t* palette) {
-  const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(64), weights);
-  const __m128i red = Channel8<kSigned>(e0[0], e1[0], weights, inverse);
-  const __m128i green = Channel8<kSigned>(e0[1], e1[1], weights, inverse);
-  const __m128i blue = Channel8<kSigned>(e0[2], e1[2], weights, inverse);
+inline void Entries8(const int32_t* e0, const int32_t* e1, __m128i pairs0, __m128i pairs1, uint32_t* palette) {
+  const __m128i red = Channel8<kSigned>(e0[0], e1[0], pairs0, pairs1);
+  const __m128i green = Channel8<kSigned>(e0[1], e1[1], pairs0, pairs1);
+  const __m128i blue = Channel8<kSigned>(e0[2], e1[2], pairs0, pairs1);
   const __m128i blueGreen = _mm_or_si128(blue, _mm_slli_epi16(green, 8));
   const __m128i redAlpha = _mm_or_si128(red, _mm_set1_epi16(int16_t(0xFF00)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(palette), _mm_unpacklo_epi16(blueGreen, redAlpha));
@@ -71,10 +72,10 @@ inline void Entries8(const int32_t* e0, const int32_t* e1, __m128i weights, uint
 template <bool kSigned, unsigned kIndexBits>
 void BuildBc6hPaletteSse2(const int32_t* e0, const int32_t* e1, uint32_t* palette) {
   if (kIndexBits == 3) {
-    Entries8<kSigned>(e0, e1, _mm_setr_epi16(0, 9, 18, 27, 37, 46, 55, 64), palette);
+    Entries8<kSigned>(e0, e1, Pairs(0, 9, 18, 27), Pairs(37, 46, 55, 64), palette);
   } else {
-    Entries8<kSigned>(e0, e1, _mm_setr_epi16(0, 4, 9, 13, 17, 21, 26, 30), palette);
-    Entries8<kSigned>(e0, e1, _mm_setr_epi16(34, 38, 43, 47, 51, 55, 60, 64), palette + 8);
+    Entries8<kSigned>(e0, e1, Pairs(0, 4, 9, 13), Pairs(17, 21, 26, 30), palette);
+    Entries8<kSigned>(e0, e1, Pairs(34, 38, 43, 47), Pairs(51, 55, 60, 64), palette + 8);
   }
 }
 

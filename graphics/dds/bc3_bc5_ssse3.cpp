@@ -8,7 +8,7 @@
 #endif
 #include <tmmintrin.h>
 
-#include "graphics/dds/bc1_bc3_ssse3.h"
+#include "graphics/dds/bc3_bc5_ssse3.h"
 
 namespace brellin {
 namespace dds {
@@ -74,21 +74,49 @@ inline __m128i AlphaIndices(const uint8_t* alphaBlock) {
   return _mm_packus_epi16(lowIndices, highIndices);
 }
 
+// Byte shuffles that move the values of one row (bytes 4 * row .. 4 * row + 3 of texel-order
+// values) into byte k of its four pixels, zeroing the other bytes.
+struct Spreads {
+  uint8_t bytes[4][4][16];  // [row][k]
+};
+
+constexpr Spreads MakeSpreads() {
+  Spreads table{};
+  for (unsigned row = 0; row < 4; ++row)
+    for (unsigned k = 0; k < 4; ++k)
+      for (unsigned j = 0; j < 16; ++j) table.bytes[row][k][j] = uint8_t(j % 4 == k ? 4 * row + j / 4 : 0x80);
+  return table;
+}
+
+alignas(16) constexpr Spreads kSpreads = MakeSpreads();
+
+inline __m128i SpreadTo(__m128i values, int row, int k) {
+  return _mm_shuffle_epi8(values, _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreads.bytes[row][k])));
+}
+
+// The 16 values of an unsigned 8-byte interpolated block, as bytes in texel order.
+inline __m128i SingleChannel(const uint8_t* block) {
+  return _mm_shuffle_epi8(AlphaPalette(block[0], block[1]), AlphaIndices(block));
+}
+
 }  // namespace
+
+void WriteUnsignedRedGreenSsse3(const uint8_t* redBlock, const uint8_t* greenBlock, uint8_t* tile) {
+  const __m128i red = SingleChannel(redBlock);
+  const __m128i green = greenBlock ? SingleChannel(greenBlock) : _mm_setzero_si128();
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  for (int row = 0; row < 4; ++row) {
+    const __m128i pixels = _mm_or_si128(_mm_or_si128(SpreadTo(red, row, 2), SpreadTo(green, row, 1)), opaque);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tile + 16 * row), pixels);
+  }
+}
 
 void WriteColourAlphaRowsSsse3(const uint8_t* alphaBlock, const uint8_t* indexBytes, const uint32_t* palette,
                                uint8_t* tile) {
   const __m128i colours = LoadPalette(palette);
   const __m128i alphas = _mm_shuffle_epi8(AlphaPalette(alphaBlock[0], alphaBlock[1]), AlphaIndices(alphaBlock));
-  const int8_t z = -128;
-  const __m128i spread[4] = {
-      _mm_setr_epi8(z, z, z, 0, z, z, z, 1, z, z, z, 2, z, z, z, 3),
-      _mm_setr_epi8(z, z, z, 4, z, z, z, 5, z, z, z, 6, z, z, z, 7),
-      _mm_setr_epi8(z, z, z, 8, z, z, z, 9, z, z, z, 10, z, z, z, 11),
-      _mm_setr_epi8(z, z, z, 12, z, z, z, 13, z, z, z, 14, z, z, z, 15),
-  };
   for (int row = 0; row < 4; ++row) {
-    const __m128i pixels = _mm_or_si128(ColourRow(colours, indexBytes[row]), _mm_shuffle_epi8(alphas, spread[row]));
+    const __m128i pixels = _mm_or_si128(ColourRow(colours, indexBytes[row]), SpreadTo(alphas, row, 3));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(tile + 16 * row), pixels);
   }
 }
