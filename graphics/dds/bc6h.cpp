@@ -402,10 +402,10 @@ void DecodeMode(const uint8_t* block, uint8_t* tile) {
   DecodeEndpoints<kMode, kSigned>(bits, endpoints);
   const unsigned partition = kRegions == 2 ? bits.Get(77, 5) : 0;
   uint32_t palette[2][16];
-  for (unsigned r = 0; r < kRegions; ++r) {
-    if (blockSimd.sse2) {
-      BuildBc6hPaletteSse2<kSigned, kBits>(endpoints[2 * r], endpoints[2 * r + 1], palette[r]);
-    } else {
+  if (blockSimd.sse2) {
+    BuildBc6hPalettesSse2<kSigned, kRegions>(endpoints, palette[0]);
+  } else {
+    for (unsigned r = 0; r < kRegions; ++r) {
       BuildPalette<kSigned, kBits>(endpoints[2 * r], endpoints[2 * r + 1], palette[r]);
     }
   }

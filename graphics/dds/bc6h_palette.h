@@ -7,12 +7,12 @@
 namespace brellin {
 namespace dds {
 
-// Packed BGRA pixels (alpha 255) of the 8 (3-bit) or 16 (4-bit) weights between the unquantized
-// endpoints e0 and e1 (red, green, blue), finished to half floats and reduced to 8 bits.
-// Only on processors with SSE2 (see cpu_features.h).
-// Instances: unsigned and signed, 3 and 4 bits.
-template <bool kSigned, unsigned kIndexBits>
-void BuildBc6hPaletteSse2(const int32_t* e0, const int32_t* e1, uint32_t* palette);
+// The palettes of a block's regions, 16 packed BGRA pixels (alpha 255) apart: for each region
+// r, the 8 (two regions, 3-bit indices) or 16 (one region, 4-bit indices) weights between the
+// unquantized endpoints 2r and 2r + 1 (red, green, blue), finished to half floats and reduced to
+// 8 bits. Only on processors with SSE2 (see cpu_features.h).
+template <bool kSigned, unsigned kRegions>
+void BuildBc6hPalettesSse2(const int32_t (*endpoints)[3], uint32_t* palettes);
 
 }  // namespace dds
 }  // namespace brellin

@@ -69,20 +69,22 @@ inline void Entries8(const int32_t* e0, const int32_t* e1, __m128i pairs0, __m12
 
 }  // namespace
 
-template <bool kSigned, unsigned kIndexBits>
-void BuildBc6hPaletteSse2(const int32_t* e0, const int32_t* e1, uint32_t* palette) {
-  if (kIndexBits == 3) {
-    Entries8<kSigned>(e0, e1, Pairs(0, 9, 18, 27), Pairs(37, 46, 55, 64), palette);
+template <bool kSigned, unsigned kRegions>
+void BuildBc6hPalettesSse2(const int32_t (*endpoints)[3], uint32_t* palettes) {
+  if (kRegions == 2) {
+    const __m128i low = Pairs(0, 9, 18, 27), high = Pairs(37, 46, 55, 64);
+    Entries8<kSigned>(endpoints[0], endpoints[1], low, high, palettes);
+    Entries8<kSigned>(endpoints[2], endpoints[3], low, high, palettes + 16);
   } else {
-    Entries8<kSigned>(e0, e1, Pairs(0, 4, 9, 13), Pairs(17, 21, 26, 30), palette);
-    Entries8<kSigned>(e0, e1, Pairs(34, 38, 43, 47), Pairs(51, 55, 60, 64), palette + 8);
+    Entries8<kSigned>(endpoints[0], endpoints[1], Pairs(0, 4, 9, 13), Pairs(17, 21, 26, 30), palettes);
+    Entries8<kSigned>(endpoints[0], endpoints[1], Pairs(34, 38, 43, 47), Pairs(51, 55, 60, 64), palettes + 8);
   }
 }
 
-template void BuildBc6hPaletteSse2<false, 3>(const int32_t*, const int32_t*, uint32_t*);
-template void BuildBc6hPaletteSse2<false, 4>(const int32_t*, const int32_t*, uint32_t*);
-template void BuildBc6hPaletteSse2<true, 3>(const int32_t*, const int32_t*, uint32_t*);
-template void BuildBc6hPaletteSse2<true, 4>(const int32_t*, const int32_t*, uint32_t*);
+template void BuildBc6hPalettesSse2<false, 1>(const int32_t (*)[3], uint32_t*);
+template void BuildBc6hPalettesSse2<false, 2>(const int32_t (*)[3], uint32_t*);
+template void BuildBc6hPalettesSse2<true, 1>(const int32_t (*)[3], uint32_t*);
+template void BuildBc6hPalettesSse2<true, 2>(const int32_t (*)[3], uint32_t*);
 
 }  // namespace dds
 }  // namespace brellin
