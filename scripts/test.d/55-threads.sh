@@ -16,8 +16,8 @@ if [ ! -f "$out/gtest.a" ]; then
   clang++ "${flags[@]/-Werror/}" -w -I"$gtest" -c "$gtest/src/gtest_main.cc" -o "$out/gtest_main.o"
   ar rcs "$out/gtest.a" "$out/gtest-all.o" "$out/gtest_main.o"
 fi
-sources=(graphics/dds/*.cpp graphics/software_backend.cpp graphics/standard_platform.cpp
-         graphics/global_memory.cpp graphics/active_platform.cpp tests/unit/concurrency_test.cpp)
+# The graphics layer holds no host record, so all of it builds 64-bit (but Windows' own files).
+sources=($(ls graphics/*.cpp graphics/dds/*.cpp | grep -Ev '(_win32|d3d9_[a-z_]*)\.cpp$') tests/unit/concurrency_test.cpp)
 objects=()
 for source in "${sources[@]}"; do
   object="$out/$(echo "$source" | tr / _).o"
