@@ -9,8 +9,17 @@ namespace brellin {
 
 namespace {
 
-// The pixels of one row. Positions take the product k × ratio exactly: both factors have at most
+constexpr int32_t kColourBytes = 3;  // blue, green, red; a fourth byte is never copied
+
+// Positions of the pixels of a row take the product k × ratio exactly: both factors have at most
 // 24 significant bits below 2^29, so the double product is exact.
+inline int32_t PixelPosition(int32_t k, float ratio) {
+  return static_cast<int32_t>(static_cast<double>(k) * static_cast<double>(ratio));
+}
+
+// The pixels of one row. kBytes and kStep are the copied bytes and the output step when known at
+// compile time (0: use the run-time values), so the common 3- and 4-byte copies are plain moves.
+template <int32_t kBytes, int32_t kStep>
 class PixelAxis {
  public:
   PixelAxis(uint8_t* destination, const uint8_t* source, int32_t bytesPerPixel, int32_t destinationStep,
@@ -22,17 +31,19 @@ class PixelAxis {
         sourceStep_(sourceStep) {}
 
   void Write(int32_t k, int32_t slot) {
-    std::memcpy(Slot(slot), source_ + static_cast<ptrdiff_t>(k) * sourceStep_, bytesPerPixel_);
+    const uint8_t* from = source_ + static_cast<ptrdiff_t>(k) * sourceStep_;
+    if (kBytes != 0) {
+      std::memcpy(Slot(slot), from, static_cast<size_t>(kBytes));
+    } else {
+      std::memcpy(Slot(slot), from, bytesPerPixel_);
+    }
   }
-  void Duplicate(int32_t slot) {
-    std::memcpy(Slot(slot), Slot(slot - 1), static_cast<size_t>(destinationStep_));
-  }
-  static int32_t Position(int32_t k, float ratio) {
-    return static_cast<int32_t>(static_cast<double>(k) * static_cast<double>(ratio));
-  }
+  void Duplicate(int32_t slot) { std::memcpy(Slot(slot), Slot(slot - 1), static_cast<size_t>(Step())); }
+  static int32_t Position(int32_t k, float ratio) { return PixelPosition(k, ratio); }
 
  private:
-  uint8_t* Slot(int32_t slot) const { return destination_ + static_cast<ptrdiff_t>(slot) * destinationStep_; }
+  int32_t Step() const { return kStep != 0 ? kStep : destinationStep_; }
+  uint8_t* Slot(int32_t slot) const { return destination_ + static_cast<ptrdiff_t>(slot) * Step(); }
 
   uint8_t* destination_;
   const uint8_t* source_;
@@ -41,12 +52,48 @@ class PixelAxis {
   int32_t sourceStep_;
 };
 
+template <int32_t kBytes, int32_t kStep>
+void ResampleRow(uint8_t* destination, int32_t targetWidth, const uint8_t* source, int32_t sourceCount,
+                 int32_t bytesPerPixel, int32_t destinationStep, int32_t sourceStep) {
+  PixelAxis<kBytes, kStep> axis(destination, source, bytesPerPixel, destinationStep, sourceStep);
+  WalkAxis(sourceCount, targetWidth, axis);
+}
+
+// The pixel axis walked once for a whole rectangle: per output slot the source pixel it takes,
+// or kDuplicate for a copy of the slot before it. Every row then replays the same choices.
+constexpr int32_t kDuplicate = -1;
+constexpr int32_t kMaxPlannedWidth = 2048;  // 8 KiB of stack; wider targets walk every row
+
+class PlanAxis {
+ public:
+  explicit PlanAxis(int32_t* plan) : plan_(plan) {}
+  void Write(int32_t k, int32_t slot) { plan_[slot] = k; }
+  void Duplicate(int32_t slot) { plan_[slot] = kDuplicate; }
+  static int32_t Position(int32_t k, float ratio) { return PixelPosition(k, ratio); }
+
+ private:
+  int32_t* plan_;
+};
+
+template <int32_t kStep>
+void ReplayRow(uint8_t* destination, const int32_t* plan, int32_t targetWidth, const uint8_t* source,
+               int32_t sourceStep) {
+  for (int32_t slot = 0; slot < targetWidth; ++slot, destination += kStep) {
+    const int32_t k = plan[slot];
+    if (k != kDuplicate) {
+      std::memcpy(destination, source + static_cast<ptrdiff_t>(k) * sourceStep, kColourBytes);
+    } else {
+      std::memcpy(destination, destination - kStep, kStep);
+    }
+  }
+}
+
 // The rows of a rectangle. Positions round the product to single precision before truncating,
 // so a product that lands just below an integer counts as that integer.
 class RowAxis {
  public:
   RowAxis(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
-          int32_t targetWidth, int32_t destinationStep, int32_t sourceStep)
+          int32_t targetWidth, int32_t destinationStep, int32_t sourceStep, const int32_t* plan)
       : buffer_(buffer),
         rowSize_(rowSize),
         bits_(bits),
@@ -54,11 +101,18 @@ class RowAxis {
         sourceWidth_(sourceWidth),
         targetWidth_(targetWidth),
         destinationStep_(destinationStep),
-        sourceStep_(sourceStep) {}
+        sourceStep_(sourceStep),
+        plan_(plan) {}
 
   void Write(int32_t k, int32_t slot) {
-    RowResampler(Row(slot), targetWidth_, bits_ + static_cast<ptrdiff_t>(k) * pitch_, sourceWidth_, kColourBytes,
-                 destinationStep_, sourceStep_);
+    const uint8_t* row = bits_ + static_cast<ptrdiff_t>(k) * pitch_;
+    if (plan_ != nullptr && destinationStep_ == 3) {
+      ReplayRow<3>(Row(slot), plan_, targetWidth_, row, sourceStep_);
+    } else if (plan_ != nullptr) {
+      ReplayRow<4>(Row(slot), plan_, targetWidth_, row, sourceStep_);
+    } else {
+      RowResampler(Row(slot), targetWidth_, row, sourceWidth_, kColourBytes, destinationStep_, sourceStep_);
+    }
   }
   void Duplicate(int32_t slot) { std::memcpy(Row(slot), Row(slot - 1), static_cast<size_t>(rowSize_)); }
   static int32_t Position(int32_t k, float ratio) {
@@ -66,8 +120,6 @@ class RowAxis {
   }
 
  private:
-  static constexpr int32_t kColourBytes = 3;  // blue, green, red; a fourth byte is never copied
-
   uint8_t* Row(int32_t slot) const { return buffer_ + static_cast<ptrdiff_t>(slot) * rowSize_; }
 
   uint8_t* buffer_;
@@ -78,21 +130,36 @@ class RowAxis {
   int32_t targetWidth_;
   int32_t destinationStep_;
   int32_t sourceStep_;
+  const int32_t* plan_;  // null: each row walks its pixels itself
 };
 
 }  // namespace
 
 void RowResampler(uint8_t* destination, int32_t targetWidth, const uint8_t* source, int32_t sourceCount,
                   int32_t bytesPerPixel, int32_t destinationStep, int32_t sourceStep) {
-  PixelAxis axis(destination, source, bytesPerPixel, destinationStep, sourceStep);
-  WalkAxis(sourceCount, targetWidth, axis);
+  if (bytesPerPixel == kColourBytes && destinationStep == 3) {
+    ResampleRow<kColourBytes, 3>(destination, targetWidth, source, sourceCount, bytesPerPixel, destinationStep,
+                                 sourceStep);
+  } else if (bytesPerPixel == kColourBytes && destinationStep == 4) {
+    ResampleRow<kColourBytes, 4>(destination, targetWidth, source, sourceCount, bytesPerPixel, destinationStep,
+                                 sourceStep);
+  } else {
+    ResampleRow<0, 0>(destination, targetWidth, source, sourceCount, bytesPerPixel, destinationStep, sourceStep);
+  }
 }
 
 void FillScaledBuffer(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
                       int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
                       int32_t sourceStep) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return;
-  RowAxis axis(buffer, rowSize, bits, pitch, sourceWidth, targetWidth, destinationStep, sourceStep);
+  int32_t plan[kMaxPlannedWidth];
+  const bool planned = targetWidth <= kMaxPlannedWidth && (destinationStep == 3 || destinationStep == 4);
+  if (planned) {
+    PlanAxis planAxis(plan);
+    WalkAxis(sourceWidth, targetWidth, planAxis);
+  }
+  RowAxis axis(buffer, rowSize, bits, pitch, sourceWidth, targetWidth, destinationStep, sourceStep,
+               planned ? plan : nullptr);
   WalkAxis(sourceHeight, targetHeight, axis);
 }
 

@@ -202,4 +202,34 @@ TEST(RowResampler, EnlargedRectangleDuplicatesRowsAndPixelsWithinBounds) {
   for (size_t i = 5 * kRowSize; i < out.size(); ++i) EXPECT_EQ(out[i], kGuard);
 }
 
+TEST(RowResampler, RectangleRowsMatchTheRowResampler) {
+  // The rectangle walks the pixel axis once for all its rows (up to some width) and replays it;
+  // every row must come out as the row resampler makes it, on both sides of that width.
+  const struct {
+    int32_t n, t;
+  } cases[] = {{4096, 128}, {20, 14}, {1000, 999}, {3, 2048}, {1024, 2048}, {2049, 2048}, {4100, 2049},
+               {1500, 2049}, {2048, 2048}, {7, 7}, {1, 5}, {5000, 1}};
+  for (const auto& c : cases) {
+    for (const int32_t sourceStep : {3, 4}) {
+      for (const int32_t destinationStep : {3, 4}) {
+        SCOPED_TRACE(testing::Message() << c.n << " to " << c.t << ", steps " << sourceStep << ", " << destinationStep);
+        constexpr int32_t kRows = 3;
+        const int32_t pitch = c.n * sourceStep + 4;
+        std::vector<uint8_t> source(static_cast<size_t>(pitch) * kRows);
+        for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        const int32_t rowSize = c.t * destinationStep;
+        std::vector<uint8_t> rectangle(static_cast<size_t>(rowSize) * kRows, 0);
+        FillScaledBuffer(rectangle.data(), rowSize, source.data(), pitch, c.n, kRows, c.t, kRows, destinationStep,
+                         sourceStep);
+        std::vector<uint8_t> rows(rectangle.size(), 0);
+        for (int32_t y = 0; y < kRows; ++y) {
+          RowResampler(rows.data() + y * rowSize, c.t, source.data() + y * pitch, c.n, 3, destinationStep,
+                       sourceStep);
+        }
+        ASSERT_EQ(rectangle, rows);
+      }
+    }
+  }
+}
+
 }  // namespace
