@@ -1,7 +1,9 @@
 #include "graphics/software_backend.h"
 
+#include <cstdlib>
 #include <new>
 
+#include "graphics/huge_pages.h"
 #include "graphics/limits.h"
 
 namespace brellin::graphics {
@@ -38,7 +40,7 @@ class SoftwareSurface final : public Surface {
   }
 
   void Release() override {
-    delete[] pixels_;
+    std::free(pixels_);
     delete this;
   }
 
@@ -91,11 +93,13 @@ Surface* CreateSoftwareSurface(uint32_t width, uint32_t height, int32_t format) 
   const uint64_t pitch = (uint64_t{width} * static_cast<uint64_t>(bytesPerPixel) + 3) & ~uint64_t{3};
   const uint64_t bytes = pitch * height;
   if (bytes > kMaxSurfaceBytes) return nullptr;
-  // Not zero-filled: the loader writes every pixel.
-  uint8_t* pixels = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
+  // Not zero-filled: the loader writes every pixel. Huge pages spare the first writes a fault
+  // per 4 KiB.
+  auto* pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
   if (pixels == nullptr) return nullptr;
+  AdviseHugePages(pixels, static_cast<size_t>(bytes));
   Surface* surface = new (std::nothrow) SoftwareSurface(width, height, format, static_cast<int32_t>(pitch), pixels);
-  if (surface == nullptr) delete[] pixels;
+  if (surface == nullptr) std::free(pixels);
   return surface;
 }
 
