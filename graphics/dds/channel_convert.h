@@ -50,7 +50,7 @@ inline uint8_t Snorm32ToByte(uint32_t stored) {
 
 // Floating point clamps to 0..1 (never wraps; NaN is 0), then round(v * 255), halves up: computed
 // from the bits, v * 255 = (1.m * 2^23 * 255) * 2^(e - 150).
-inline uint8_t FloatBitsToByte(uint32_t bits) {
+constexpr uint8_t FloatBitsToByte(uint32_t bits) {
   if ((bits & 0x80000000u) != 0) return 0;  // negative, -0
   const uint32_t exponent = bits >> 23;
   if (exponent >= 127) return exponent == 255 && (bits & 0x7FFFFF) != 0 ? 0 : 255;  // >= 1, infinity; NaN
@@ -62,7 +62,7 @@ inline uint8_t FloatBitsToByte(uint32_t bits) {
 
 // An IEEE-like float of a 5-bit exponent (bias 15) and mantissaBits of mantissa, with an optional
 // sign, as single-precision bits: half floats and the 11- and 10-bit floats of R11G11B10.
-inline uint32_t SmallFloatToFloatBits(uint32_t sign, uint32_t exponent, uint32_t mantissa, uint32_t mantissaBits) {
+constexpr uint32_t SmallFloatToFloatBits(uint32_t sign, uint32_t exponent, uint32_t mantissa, uint32_t mantissaBits) {
   const uint32_t signBit = sign << 31;
   const uint32_t toFloat = 23 - mantissaBits;
   if (exponent == 31) return signBit | 0x7F800000u | mantissa << toFloat;
@@ -77,7 +77,7 @@ inline uint32_t SmallFloatToFloatBits(uint32_t sign, uint32_t exponent, uint32_t
   return signBit | floatExponent << 23 | mantissa << toFloat;
 }
 
-inline uint8_t HalfToByte(uint32_t half) {
+constexpr uint8_t HalfToByte(uint32_t half) {
   return FloatBitsToByte(SmallFloatToFloatBits(half >> 15 & 1, half >> 10 & 0x1F, half & 0x3FF, 10));
 }
 

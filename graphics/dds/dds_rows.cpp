@@ -107,6 +107,25 @@ void MaskedRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
 
 // --- equal numeric channels -------------------------------------------------------------
 
+// HalfToByte of every half with the sign bit clear, worked out at compile time. A negative half
+// gives 0, so a look-up and a mask replace the per-value clamping and rounding.
+struct HalfByteTable {
+  uint8_t values[0x8000];
+};
+
+constexpr HalfByteTable MakeHalfByteTable() {
+  HalfByteTable table{};
+  for (uint32_t h = 0; h < 0x8000; ++h) table.values[h] = HalfToByte(h);
+  return table;
+}
+
+constexpr HalfByteTable kHalfBytes = MakeHalfByteTable();
+
+inline uint8_t HalfTableToByte(uint32_t half) {
+  const uint32_t keep = (half >> 15) - 1;  // all ones for a positive half, 0 for a negative one
+  return static_cast<uint8_t>(kHalfBytes.values[half & 0x7FFF] & keep);
+}
+
 template <ChannelType kType>
 inline uint8_t ChannelToByte(const uint8_t* p) {
   switch (kType) {
@@ -123,7 +142,7 @@ inline uint8_t ChannelToByte(const uint8_t* p) {
     case ChannelType::kSnorm32:
       return Snorm32ToByte(LoadLe32(p));
     case ChannelType::kFloat16:
-      return HalfToByte(LoadLe16(p));
+      return HalfTableToByte(LoadLe16(p));
     case ChannelType::kFloat32:
       return FloatBitsToByte(LoadLe32(p));
   }
@@ -137,6 +156,27 @@ void ChannelsRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, d += kTarget) {
     for (uint32_t i = 0; i < count; ++i, s += kSize) values[i] = ChannelToByte<kType>(s);
     Put<kTarget>(d, values[c.channelIndex[0]], values[c.channelIndex[1]], values[c.channelIndex[2]]);
+  }
+}
+
+// Four half floats a pixel (the common floating-point texture): only the three channels shown
+// are converted. A colour with no channel reads channel 0 and masks it to its constant 0 or 255.
+template <int kTarget>
+void FourHalvesRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
+  uint32_t offset[3], keep[3], fill[3];
+  for (int i = 0; i < 3; ++i) {
+    const uint32_t index = c.channelIndex[i];
+    const bool stored = index < 4;
+    offset[i] = stored ? 2 * index : 0;
+    keep[i] = stored ? 0xFF : 0;
+    fill[i] = index == 5 ? 0xFF : 0;
+  }
+  for (uint32_t x = 0; x < c.width; ++x, s += 8, d += kTarget) {
+    uint8_t colour[3];
+    for (int i = 0; i < 3; ++i) {
+      colour[i] = static_cast<uint8_t>((HalfTableToByte(LoadLe16(s + offset[i])) & keep[i]) | fill[i]);
+    }
+    Put<kTarget>(d, colour[0], colour[1], colour[2]);
   }
 }
 
@@ -240,8 +280,11 @@ RowFunction MaskedFunction(const PixelFormatInfo& format, const RowContext& c) {
 }
 
 template <int kTarget>
-RowFunction ChannelsFunction(ChannelType type) {
-  switch (type) {
+RowFunction ChannelsFunction(const PixelFormatInfo& format) {
+  if (format.channelType == ChannelType::kFloat16 && format.channelCount == 4) {
+    return FourHalvesRow<kTarget>;
+  }
+  switch (format.channelType) {
     case ChannelType::kUnorm8:
       return ChannelsRow<kTarget, ChannelType::kUnorm8, 1>;
     case ChannelType::kSnorm8:
@@ -277,7 +320,7 @@ RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c
     case PixelDecoder::kMasked:
       return MaskedFunction<kTarget>(format, c);
     case PixelDecoder::kChannels:
-      return ChannelsFunction<kTarget>(format.channelType);
+      return ChannelsFunction<kTarget>(format);
     case PixelDecoder::kPalette8:
       return PaletteRow<kTarget, 1>;
     case PixelDecoder::kPalette8Alpha:

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "graphics/dds/bc6h_halves.h"
+#include "graphics/dds/channel_convert.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {
@@ -238,6 +240,28 @@ TEST(DdsPixels, AFourByteSurfaceGetsTheAlphaOr255NeverAStoredUnusedByte) {
       ASSERT_EQ(brellin::dds::LoadIntoSurface(sized.get(), c.file.data(), c.file.size()), kOk);
       EXPECT_EQ(sized.FourthBytes(), c.fourth);
     }
+  }
+}
+
+TEST(DdsPixels, HalfFloatChannelsFollowTheExactRuleForEveryHalf) {
+  // The row loader takes half floats through the table look-up; it must agree with the
+  // conversion worked out from the bits, for every half.
+  for (uint32_t h = 0; h <= 0xFFFF; ++h) {
+    ASSERT_EQ(brellin::dds::HalfToUnorm8(static_cast<uint16_t>(h)), brellin::dds::HalfToByte(h)) << std::hex << h;
+  }
+  // 256 x 256 A16B16G16R16F: red, green and blue each run through every half, in different orders.
+  Bytes file = LegacyHeader(256, 256, FourCcFormat(113));
+  Bytes want;
+  for (uint32_t i = 0; i <= 0xFFFF; ++i) {
+    const uint32_t red = i, green = (i * 7 + 3) & 0xFFFF, blue = i ^ 0xA5A5, alpha = 0xFFFF - i;
+    for (uint32_t v : {red, green, blue, alpha}) Append16(file, v);
+    for (uint32_t v : {blue, green, red}) want.push_back(brellin::dds::HalfToByte(v));
+  }
+  for (int32_t format : kTargetFormats) {
+    SCOPED_TRACE(format);
+    Bytes bgr;
+    ASSERT_EQ(LoadBgr(file, format, &bgr), kOk);
+    EXPECT_EQ(bgr, want);
   }
 }
 
