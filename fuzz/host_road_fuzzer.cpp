@@ -214,17 +214,12 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
   }
 }
 
-// One file per fuzzing process, in memory-backed storage where there is some.
-// Never destroyed, so the exit handler that removes the file can still read it.
+// One file per fuzzing process, in memory-backed storage where there is some. It is removed as
+// soon as it has been opened (libFuzzer's forked jobs end without running exit handlers).
 const std::string& ScratchPath() {
-  static const std::string* const path = [] {
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    auto* name = new std::string(std::string(folder) + "/brellin-road-" + std::to_string(getpid()) + ".dds");
-    return name;
-  }();
-  static const bool removedAtExit = std::atexit([] { std::remove(ScratchPath().c_str()); }) == 0;
-  (void)removedAtExit;
-  return *path;
+  static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                  "/brellin-road-" + std::to_string(getpid()) + ".dds";
+  return path;
 }
 
 // The same bytes opened from a file must open the same way and show the same page: the file
@@ -239,6 +234,7 @@ void CompareWithFile(RecordingPlatform& platform, const uint8_t* data, size_t si
   open.path = ScratchPath().c_str();
   void* handle = nullptr;
   const int32_t status = IDP_OpenImage(&open, &handle);
+  std::remove(ScratchPath().c_str());  // opening read all it needs
   ROAD_CHECK(status == memoryStatus);
   if (status != 0) return;
   brellin::ImageInfo info{};
