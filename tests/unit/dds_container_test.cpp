@@ -171,16 +171,6 @@ Bytes Template() {
                 Bytes(64, 0x40));
 }
 
-void SetPixelFormat(Bytes& f, const PixelFormatFields& pf) {
-  Put32(f, kPixelFlagsAt, pf.flags);
-  Put32(f, kFourCcAt, pf.fourCc);
-  Put32(f, kBitCountAt, pf.bitCount);
-  Put32(f, kRedMaskAt, pf.red);
-  Put32(f, kGreenMaskAt, pf.green);
-  Put32(f, kBlueMaskAt, pf.blue);
-  Put32(f, kAlphaMaskAt, pf.alpha);
-}
-
 void MakeDx10(Bytes& f, uint32_t dxgi) {
   Bytes dx10 = Dx10Header(4, 4, dxgi);
   f = Concat(dx10, Bytes(f.begin() + kLegacyHeaderBytes, f.end()));
@@ -205,46 +195,46 @@ const Rejection kRejections[] = {
        f.resize(kLegacyHeaderBytes);
        Put32(f, kWidthAt, brellin::kMaxImageSide);
        Put32(f, kHeightAt, brellin::kMaxImageSide);
-       SetPixelFormat(f, FourCcFormat(116));
+       PutPixelFormat(f, FourCcFormat(116));
      }},
-    {"unknown FourCC", [](Bytes& f) { SetPixelFormat(f, FourCcFormat(FourCc("XYZW"))); }},
-    {"FourCC flag with FourCC 0", [](Bytes& f) { SetPixelFormat(f, FourCcFormat(0)); }},
-    {"Direct3D format number not a FourCC we read", [](Bytes& f) { SetPixelFormat(f, FourCcFormat(117)); }},
-    {"no kind of pixel named", [](Bytes& f) { SetPixelFormat(f, MaskFormat(0, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
-    {"YUV masks", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfYuv, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
-    {"RGB of 12 bits", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfRgb, 12, 0xF00, 0xF0, 0xF, 0)); }},
-    {"RGB of 0 bits", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfRgb, 0, 0xF00, 0xF0, 0xF, 0)); }},
-    {"RGB of 64 bits", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfRgb, 64, 0xFF0000, 0xFF00, 0xFF, 0)); }},
+    {"unknown FourCC", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(FourCc("XYZW"))); }},
+    {"FourCC flag with FourCC 0", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(0)); }},
+    {"Direct3D format number not a FourCC we read", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(117)); }},
+    {"no kind of pixel named", [](Bytes& f) { PutPixelFormat(f, MaskFormat(0, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
+    {"YUV masks", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfYuv, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
+    {"RGB of 12 bits", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 12, 0xF00, 0xF0, 0xF, 0)); }},
+    {"RGB of 0 bits", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 0, 0xF00, 0xF0, 0xF, 0)); }},
+    {"RGB of 64 bits", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 64, 0xFF0000, 0xFF00, 0xFF, 0)); }},
     {"overlapping colour masks",
-     [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfRgb, 32, 0xFFFF00, 0xFF00, 0xFF, 0)); }},
+     [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 32, 0xFFFF00, 0xFF00, 0xFF, 0)); }},
     {"alpha overlapping a colour",
      [](Bytes& f) {
-       SetPixelFormat(f, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF0000FF));
+       PutPixelFormat(f, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF0000FF));
      }},
-    {"non-contiguous mask", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfRgb, 32, 0xF0F000, 0xF00, 0xFF, 0)); }},
-    {"mask beyond the pixel", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfRgb, 16, 0xFF0000, 0xF0, 0xF, 0)); }},
+    {"non-contiguous mask", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 32, 0xF0F000, 0xF00, 0xFF, 0)); }},
+    {"mask beyond the pixel", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 16, 0xFF0000, 0xF0, 0xF, 0)); }},
     {"no colour mask",
-     [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0, 0, 0, 0xFF000000)); }},
-    {"luminance without a mask", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfLuminance, 8, 0, 0, 0, 0)); }},
+     [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0, 0, 0, 0xFF000000)); }},
+    {"luminance without a mask", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfLuminance, 8, 0, 0, 0, 0)); }},
     {"luminance mask beyond the pixel",
-     [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfLuminance, 8, 0xFF00, 0, 0, 0)); }},
-    {"alpha-only without a mask", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfAlphaOnly, 8, 0, 0, 0, 0)); }},
+     [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfLuminance, 8, 0xFF00, 0, 0, 0)); }},
+    {"alpha-only without a mask", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfAlphaOnly, 8, 0, 0, 0, 0)); }},
     {"bump masks we do not know",
-     [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfBumpDuDv, 16, 0x1F, 0x3E0, 0xFC00, 0)); }},
-    {"palette of 4 bits", [](Bytes& f) { SetPixelFormat(f, MaskFormat(kPfPalette8, 4, 0, 0, 0, 0)); }},
+     [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfBumpDuDv, 16, 0x1F, 0x3E0, 0xFC00, 0)); }},
+    {"palette of 4 bits", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfPalette8, 4, 0, 0, 0, 0)); }},
     {"P8 without its palette",
      [](Bytes& f) {
-       SetPixelFormat(f, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0));
+       PutPixelFormat(f, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0));
        f.resize(kLegacyHeaderBytes + 16);  // the 16 indices, no palette before them
      }},
     {"P8 palette one byte short",
      [](Bytes& f) {
-       SetPixelFormat(f, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0));
+       PutPixelFormat(f, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0));
        f.resize(kLegacyHeaderBytes + 1024 + 15);
      }},
     {"DX10 extension cut short",
      [](Bytes& f) {
-       SetPixelFormat(f, FourCcFormat(FourCc("DX10")));
+       PutPixelFormat(f, FourCcFormat(FourCc("DX10")));
        f.resize(kLegacyHeaderBytes + 19);
      }},
     {"DXGI unknown", [](Bytes& f) { MakeDx10(f, 0); }},

@@ -89,6 +89,17 @@ inline PixelFormatFields MaskFormat(uint32_t flags, uint32_t bitCount, uint32_t 
   return {flags, 0, bitCount, red, green, blue, alpha};
 }
 
+// Writes the pixel format's fields (all but its size) into a legacy header.
+inline void PutPixelFormat(Bytes& bytes, const PixelFormatFields& pf) {
+  Put32(bytes, kPixelFlagsAt, pf.flags);
+  Put32(bytes, kFourCcAt, pf.fourCc);
+  Put32(bytes, kBitCountAt, pf.bitCount);
+  Put32(bytes, kRedMaskAt, pf.red);
+  Put32(bytes, kGreenMaskAt, pf.green);
+  Put32(bytes, kBlueMaskAt, pf.blue);
+  Put32(bytes, kAlphaMaskAt, pf.alpha);
+}
+
 // A well-formed 128-byte header of a width x height texture, as careful writers make it.
 inline Bytes LegacyHeader(uint32_t width, uint32_t height, const PixelFormatFields& pf) {
   Bytes bytes(kLegacyHeaderBytes, 0);
@@ -98,13 +109,7 @@ inline Bytes LegacyHeader(uint32_t width, uint32_t height, const PixelFormatFiel
   Put32(bytes, kHeightAt, height);
   Put32(bytes, kWidthAt, width);
   Put32(bytes, kPixelSizeAt, 32);
-  Put32(bytes, kPixelFlagsAt, pf.flags);
-  Put32(bytes, kFourCcAt, pf.fourCc);
-  Put32(bytes, kBitCountAt, pf.bitCount);
-  Put32(bytes, kRedMaskAt, pf.red);
-  Put32(bytes, kGreenMaskAt, pf.green);
-  Put32(bytes, kBlueMaskAt, pf.blue);
-  Put32(bytes, kAlphaMaskAt, pf.alpha);
+  PutPixelFormat(bytes, pf);
   Put32(bytes, kCapsAt, 0x1000);  // texture
   return bytes;
 }
