@@ -7,15 +7,9 @@
 
 #include <cstdint>
 
-namespace brellin {
+#include "decode/reduce_ratio.h"
 
-// T ÷ n, divided in double precision and then held in single precision. Stored in a double first
-// so x87 excess precision cannot round straight to float; for any n below 2^27 the quotient lies
-// too far from a float midpoint for the intermediate rounding to matter.
-inline float ReduceRatio(int32_t targetLength, int32_t sourceLength) {
-  const double quotient = static_cast<double>(targetLength) / static_cast<double>(sourceLength);
-  return static_cast<float>(quotient);
-}
+namespace brellin {
 
 template <typename Axis>
 void WalkAxis(int32_t sourceLength, int32_t targetLength, Axis& axis) {
@@ -46,7 +40,7 @@ void WalkAxis(int32_t sourceLength, int32_t targetLength, Axis& axis) {
     return;
   }
 
-  const float ratio = ReduceRatio(targetLength, sourceLength);
+  const ReduceRatio ratio = MakeReduceRatio(targetLength, sourceLength);
   int32_t slot = 0;
   int32_t lastWritten = -1;
   for (int32_t k = 0; k < sourceLength && slot < targetLength; ++k) {

@@ -11,12 +11,6 @@ namespace {
 
 constexpr int32_t kColourBytes = 3;  // blue, green, red; a fourth byte is never copied
 
-// Positions of the pixels of a row take the product k × ratio exactly: both factors have at most
-// 24 significant bits below 2^29, so the double product is exact.
-inline int32_t PixelPosition(int32_t k, float ratio) {
-  return static_cast<int32_t>(static_cast<double>(k) * static_cast<double>(ratio));
-}
-
 // The pixels of one row. kBytes and kStep are the copied bytes and the output step when known at
 // compile time (0: use the run-time values), so the common 3- and 4-byte copies are plain moves.
 template <int32_t kBytes, int32_t kStep>
@@ -39,7 +33,7 @@ class PixelAxis {
     }
   }
   void Duplicate(int32_t slot) { std::memcpy(Slot(slot), Slot(slot - 1), static_cast<size_t>(Step())); }
-  static int32_t Position(int32_t k, float ratio) { return PixelPosition(k, ratio); }
+  static int32_t Position(int32_t k, ReduceRatio ratio) { return ExactPosition(k, ratio); }
 
  private:
   int32_t Step() const { return kStep != 0 ? kStep : destinationStep_; }
@@ -69,7 +63,7 @@ class PlanAxis {
   explicit PlanAxis(int32_t* plan) : plan_(plan) {}
   void Write(int32_t k, int32_t slot) { plan_[slot] = k; }
   void Duplicate(int32_t slot) { plan_[slot] = kDuplicate; }
-  static int32_t Position(int32_t k, float ratio) { return PixelPosition(k, ratio); }
+  static int32_t Position(int32_t k, ReduceRatio ratio) { return ExactPosition(k, ratio); }
 
  private:
   int32_t* plan_;
@@ -89,7 +83,8 @@ void ReplayRow(uint8_t* destination, const int32_t* plan, int32_t targetWidth, c
 }
 
 // The rows of a rectangle. Positions round the product to single precision before truncating,
-// so a product that lands just below an integer counts as that integer.
+// so a product that lands just below an integer counts as that integer; the pixels of a row
+// take the product exactly.
 class RowAxis {
  public:
   RowAxis(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
@@ -115,9 +110,7 @@ class RowAxis {
     }
   }
   void Duplicate(int32_t slot) { std::memcpy(Row(slot), Row(slot - 1), static_cast<size_t>(rowSize_)); }
-  static int32_t Position(int32_t k, float ratio) {
-    return static_cast<int32_t>(static_cast<float>(static_cast<double>(k) * static_cast<double>(ratio)));
-  }
+  static int32_t Position(int32_t k, ReduceRatio ratio) { return SinglePrecisionPosition(k, ratio); }
 
  private:
   uint8_t* Row(int32_t slot) const { return buffer_ + static_cast<ptrdiff_t>(slot) * rowSize_; }

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "graphics/float_controls.h"
 #include "graphics/hidden_window_win32.h"
 
 namespace brellin::graphics {
@@ -62,6 +63,7 @@ class Direct3D9Surface final : public Surface {
       area = RECT{rect->left, rect->top, rect->right, rect->bottom};
     }
     D3DLOCKED_RECT lockedRect{};
+    const KeepFloatControls keep;
     const HResult result = surface_->LockRect(&lockedRect, rect != nullptr ? &area : nullptr, flags);
     if (Succeeded(result)) {
       locked->pitch = lockedRect.Pitch;
@@ -70,9 +72,13 @@ class Direct3D9Surface final : public Surface {
     return result;
   }
 
-  HResult UnlockRect() override { return surface_->UnlockRect(); }
+  HResult UnlockRect() override {
+    const KeepFloatControls keep;
+    return surface_->UnlockRect();
+  }
 
   void Release() override {
+    const KeepFloatControls keep;
     surface_->Release();
     delete this;
   }
@@ -95,6 +101,7 @@ class Direct3D9Device final : public Device {
   HResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, int32_t format, uint32_t pool,
                                       Surface** surface) override {
     if (surface == nullptr) return kInvalidCall;
+    const KeepFloatControls keep;
     IDirect3DSurface9* made = nullptr;
     HResult result = device_->CreateOffscreenPlainSurface(width, height, static_cast<D3DFORMAT>(format),
                                                           static_cast<D3DPOOL>(pool), &made, nullptr);
@@ -114,6 +121,7 @@ class Direct3D9Device final : public Device {
   }
 
   void Release() override {
+    const KeepFloatControls keep;
     device_->Release();
     delete this;
   }
@@ -166,6 +174,7 @@ class Direct3D9Object final : public Direct3D {
   HResult GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
     if (mode == nullptr) return kInvalidCall;
     D3DDISPLAYMODE displayMode{};
+    const KeepFloatControls keep;
     const HResult result = direct3d_->GetAdapterDisplayMode(adapter, &displayMode);
     if (Succeeded(result)) {
       *mode = DisplayMode{displayMode.Width, displayMode.Height, displayMode.RefreshRate,
@@ -178,6 +187,8 @@ class Direct3D9Object final : public Direct3D {
                        PresentParameters* parameters, Device** device) override {
     if (parameters == nullptr || device == nullptr) return kInvalidCall;
     D3DPRESENT_PARAMETERS presentParameters = ToDirect3D9(*parameters);
+    // Without D3DCREATE_FPU_PRESERVE the device puts this thread into single precision.
+    const KeepFloatControls keep;
     IDirect3DDevice9* made = nullptr;
     const HResult result =
         direct3d_->CreateDevice(adapter, static_cast<D3DDEVTYPE>(deviceType), static_cast<HWND>(focusWindow),
@@ -193,6 +204,7 @@ class Direct3D9Object final : public Direct3D {
   }
 
   void Release() override {
+    const KeepFloatControls keep;
     direct3d_->Release();
     delete this;
   }
@@ -216,6 +228,7 @@ Direct3D* Direct3D9Platform::CreateDirect3D(uint32_t sdkVersion) {
   auto create = reinterpret_cast<Direct3DCreate9Function>(
       reinterpret_cast<void*>(GetProcAddress(module, "Direct3DCreate9")));
   if (create == nullptr) return nullptr;
+  const KeepFloatControls keep;
   IDirect3D9* direct3d = create(sdkVersion);
   if (direct3d == nullptr) return nullptr;
   Direct3D* adapter = new (std::nothrow) Direct3D9Object(direct3d);

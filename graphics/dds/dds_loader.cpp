@@ -3,6 +3,7 @@
 #include "graphics/dds/dds_image.h"
 #include "graphics/dds/dds_rows.h"
 #include "graphics/dds/dds_tiles.h"
+#include "graphics/float_controls.h"
 
 namespace brellin::dds {
 
@@ -36,6 +37,8 @@ HResult BytesToLoad(const uint8_t* head, size_t headSize, uint64_t fileSize, uin
 
 HResult LoadIntoSurface(graphics::Surface* surface, const uint8_t* data, size_t size) {
   if (surface == nullptr || data == nullptr || size == 0) return kInvalidCall;
+  // BC6H's SSE2 palettes raise the inexact flag; the caller's flags stay as they were.
+  const graphics::KeepFloatControls keep;
   const graphics::SurfaceDescription target = surface->Describe();
   const int bytesPerPixel = graphics::BytesPerPixel(target.format);
   if (bytesPerPixel == 0) return kInvalidCall;

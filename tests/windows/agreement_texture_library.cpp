@@ -2,11 +2,22 @@
 #include <d3dx9tex.h>
 #include <windows.h>
 
+#include "tests/support/float_controls_cases.h"
 #include "tests/windows/agreement_readers.h"
 
 namespace brellin::agreement {
 
 namespace {
+
+// The reference reads with the controls a Windows program starts with, whatever a test has put
+// in force for the code under test, and leaves those as they were.
+class ReferenceFloatControls {
+ public:
+  ReferenceFloatControls() { graphics::WriteFloatControls(testing_support::kWindowsDefault); }
+
+ private:
+  graphics::KeepFloatControls keep_;
+};
 
 // One hidden window and one HAL device for the whole program: wine makes a device slowly.
 class SharedDevice {
@@ -61,9 +72,13 @@ SharedDevice& Shared() {
 
 }  // namespace
 
-std::string TextureLibraryUnavailable() { return Shared().problem(); }
+std::string TextureLibraryUnavailable() {
+  const ReferenceFloatControls controls;
+  return Shared().problem();
+}
 
 Reading ReadWithTextureLibrary(const std::vector<uint8_t>& data, uint32_t width, uint32_t height, bool skipLoad) {
+  const ReferenceFloatControls controls;
   Reading reading;
   D3DXIMAGE_INFO info{};
   const UINT size = static_cast<UINT>(data.size());
