@@ -97,35 +97,39 @@ bool ReadMaskField(uint32_t mask, uint32_t bitCount, MaskField* field) {
 struct KnownMasks {
   uint32_t bitCount, red, green, blue, alpha;
   int32_t d3dFormat;
+  // The red and blue masks name each other's bits: writers of 10:10:10:2 files, D3DX first among
+  // them, swap the two, and the files in circulation and their readers follow them.
+  bool redBlueSwapped;
 };
 
-// The bit-mask formats of Direct3D 9 that the texture library recognises in a DDS file.
+// The bit-mask formats of Direct3D 9 that the texture library recognises in a DDS file, with
+// the masks as the files carry them.
 constexpr KnownMasks kKnownRgbMasks[] = {
-    {24, 0xFF0000, 0xFF00, 0xFF, 0, 20},                          // R8G8B8
-    {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 21},                 // A8R8G8B8
-    {32, 0xFF0000, 0xFF00, 0xFF, 0, 22},                          // X8R8G8B8
-    {16, 0xF800, 0x7E0, 0x1F, 0, 23},                             // R5G6B5
-    {16, 0x7C00, 0x3E0, 0x1F, 0, 24},                             // X1R5G5B5
-    {16, 0x7C00, 0x3E0, 0x1F, 0x8000, 25},                        // A1R5G5B5
-    {16, 0xF00, 0xF0, 0xF, 0xF000, 26},                           // A4R4G4B4
-    {8, 0xE0, 0x1C, 0x3, 0, 27},                                  // R3G3B2
-    {16, 0xE0, 0x1C, 0x3, 0xFF00, 29},                            // A8R3G3B2
-    {16, 0xF00, 0xF0, 0xF, 0, 30},                                // X4R4G4B4
-    {32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, 31},             // A2B10G10R10
-    {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, 32},                 // A8B8G8R8
-    {32, 0xFF, 0xFF00, 0xFF0000, 0, 33},                          // X8B8G8R8
-    {32, 0xFFFF, 0xFFFF0000, 0, 0, kD3dG16R16},                   // G16R16
-    {32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, 35},             // A2R10G10B10
+    {24, 0xFF0000, 0xFF00, 0xFF, 0, 20, false},                       // R8G8B8
+    {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 21, false},              // A8R8G8B8
+    {32, 0xFF0000, 0xFF00, 0xFF, 0, 22, false},                       // X8R8G8B8
+    {16, 0xF800, 0x7E0, 0x1F, 0, 23, false},                          // R5G6B5
+    {16, 0x7C00, 0x3E0, 0x1F, 0, 24, false},                          // X1R5G5B5
+    {16, 0x7C00, 0x3E0, 0x1F, 0x8000, 25, false},                     // A1R5G5B5
+    {16, 0xF00, 0xF0, 0xF, 0xF000, 26, false},                        // A4R4G4B4
+    {8, 0xE0, 0x1C, 0x3, 0, 27, false},                               // R3G3B2
+    {16, 0xE0, 0x1C, 0x3, 0xFF00, 29, false},                         // A8R3G3B2
+    {16, 0xF00, 0xF0, 0xF, 0, 30, false},                             // X4R4G4B4
+    {32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, 31, true},           // A2B10G10R10: red in bits 0-9
+    {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, 32, false},              // A8B8G8R8
+    {32, 0xFF, 0xFF00, 0xFF0000, 0, 33, false},                       // X8B8G8R8
+    {32, 0xFFFF, 0xFFFF0000, 0, 0, kD3dG16R16, false},                // G16R16
+    {32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, 35, true},           // A2R10G10B10: red in bits 20-29
 };
 
-int32_t KnownRgbFormat(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+const KnownMasks* FindKnownRgb(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
   for (const KnownMasks& known : kKnownRgbMasks) {
     if (known.bitCount == bitCount && known.red == red && known.green == green && known.blue == blue &&
         known.alpha == alpha) {
-      return known.d3dFormat;
+      return &known;
     }
   }
-  return 0;
+  return nullptr;
 }
 
 bool IsPixelBitCount(uint32_t bitCount) { return bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32; }
@@ -162,11 +166,15 @@ graphics::HResult MaskedFormat(uint32_t bitCount, uint32_t red, uint32_t green, 
 graphics::HResult RgbFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   const uint32_t alpha = (pf.flags & kPixelAlphaPixels) != 0 ? pf.alphaMask : 0;
   if ((pf.redMask | pf.greenMask | pf.blueMask) == 0) return kInvalidData;
-  const int32_t known = KnownRgbFormat(pf.bitCount, pf.redMask, pf.greenMask, pf.blueMask, alpha);
+  const KnownMasks* known = FindKnownRgb(pf.bitCount, pf.redMask, pf.greenMask, pf.blueMask, alpha);
+  const int32_t d3dFormat = known != nullptr ? known->d3dFormat : 0;
+  const bool swapped = known != nullptr && known->redBlueSwapped;
+  const uint32_t red = swapped ? pf.blueMask : pf.redMask;
+  const uint32_t blue = swapped ? pf.redMask : pf.blueMask;
   // The texture library writes its maximum into channels a format lacks; it knows one RGB
   // format with a colour missing (G16R16's blue). Other masks we meet alone: absent is 0.
-  const uint8_t absent = known == kD3dG16R16 ? 255 : 0;
-  return MaskedFormat(pf.bitCount, pf.redMask, pf.greenMask, pf.blueMask, alpha, false, known, absent, info);
+  const uint8_t absent = d3dFormat == kD3dG16R16 ? 255 : 0;
+  return MaskedFormat(pf.bitCount, red, pf.greenMask, blue, alpha, false, d3dFormat, absent, info);
 }
 
 graphics::HResult LuminanceFormat(const PixelFormat& pf, PixelFormatInfo* info) {

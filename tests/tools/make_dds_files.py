@@ -68,8 +68,10 @@ MASK_FORMATS = (
     ("X4R4G4B4", RGB, 16, 0xF00, 0xF0, 0xF, 0, {}),
     ("R3G3B2", RGB, 8, 0xE0, 0x1C, 0x3, 0, {}),
     ("A8R3G3B2", RGBA, 16, 0xE0, 0x1C, 0x3, 0xFF00, {}),
-    ("A2B10G10R10", RGBA, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, {}),
-    ("A2R10G10B10", RGBA, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, {}),
+    # 10:10:10:2 with the masks D3DX writes, red's and blue's swapped: A2B10G10R10, red in bits
+    # 0-9, carries the red mask 0x3FF00000. The pixels are read by the format, not the masks.
+    ("A2B10G10R10", RGBA, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, {"red_blue_swapped": True}),
+    ("A2R10G10B10", RGBA, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, {"red_blue_swapped": True}),
     ("G16R16", RGB, 32, 0xFFFF, 0xFFFF0000, 0, 0, {"missing": 255}),
     ("L8", LUM, 8, 0xFF, 0, 0, 0, {"luminance": True}),
     ("A8L8", LUMA, 16, 0xFF, 0, 0, 0xFF00, {"luminance": True}),
@@ -241,8 +243,10 @@ def main():
     w, h = SIZE
 
     for label, flags, bits, r, g, b, a, options in MASK_FORMATS:
+        options = dict(options)
+        red, blue = (b, r) if options.pop("red_blue_swapped", False) else (r, b)
         WriteUncompressed(writer, FlatName(label, w, h), label, Pf(flags, bits, r, g, b, a),
-                          MaskFormat(bits, r, g, b, a, **options), w, h)
+                          MaskFormat(bits, red, g, blue, a, **options), w, h)
     for label, code, codec in FOURCC_FORMATS:
         WriteUncompressed(writer, FlatName(label, w, h), label, PfFourCC(code), codec, w, h)
     # The pair formats at 7 wide leave the last pair half shown; an even width as well.

@@ -70,7 +70,8 @@ std::vector<FormatCase> EveryFormat() {
       Legacy("R5G6B5", MaskFormat(kPfRgb, 16, 0xF800, 0x7E0, 0x1F, 0), 2),
       Legacy("A4R4G4B4", MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xF00, 0xF0, 0xF, 0xF000), 2),
       Legacy("R3G3B2", MaskFormat(kPfRgb, 8, 0xE0, 0x1C, 0x3, 0), 1),
-      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 4),
+      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000), 4),
+      Legacy("A2B10G10R10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 4),
       Legacy("G16R16", MaskFormat(kPfRgb, 32, 0xFFFF, 0xFFFF0000, 0, 0), 4),
       Legacy("L8", MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0), 1),
       Legacy("A8L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 16, 0xFF, 0, 0, 0xFF00), 2),
@@ -396,6 +397,15 @@ TEST(DdsContainer, InformationReportsLevelZeroDepthLevelsAndFormat) {
       {"DX10 volume of 3 slices", dx10Volume, {2, 2, 3, 1, 0}},
       {"L8", Concat(LegacyHeader(3, 1, MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), Bytes(3, 0)), {3, 1, 1, 1, 50}},
       {"A8R8G8B8", Template(), {4, 4, 1, 1, 21}},
+      // The texture library's names for the 10:10:10:2 masks as D3DX writes them.
+      {"red mask 0x3FF: A2R10G10B10",
+       Concat(LegacyHeader(1, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000)),
+              Bytes(4, 0)),
+       {1, 1, 1, 1, 35}},
+      {"red mask 0x3FF00000: A2B10G10R10",
+       Concat(LegacyHeader(1, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000)),
+              Bytes(4, 0)),
+       {1, 1, 1, 1, 31}},
   };
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -94,10 +94,14 @@ std::vector<PixelCase> Cases() {
       Legacy("A8R3G3B2", MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xE0, 0x1C, 0x3, 0xFF00), 1, 1,
              Values16({0x77A9}), {85, 73, 182}),
       // Wide channels round: 10-bit 420 -> 104.69 -> 105, 339 -> 84.50 -> 85, 444 -> 110.67 -> 111.
-      Legacy("A2B10G10R10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000), 1, 1,
+      // 10:10:10:2 files carry red's and blue's masks swapped, as D3DX writes them: A2B10G10R10
+      // (red in bits 0-9) with the red mask 0x3FF00000, A2R10G10B10 (red in 20-29) with 0x3FF.
+      Legacy("A2B10G10R10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 1, 1,
              Values32({3u << 30 | 444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
-      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 1, 1,
+      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000), 1, 1,
              Values32({243u << 20 | 137u << 10 | 582u}), {145, 34, 61}),
+      Legacy("masks 10:10:10 without alpha: read as they say", MaskFormat(kPfRgb, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0),
+             1, 1, Values32({444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
       // 682 / 257 = 2.65 -> 3; blue, which G16R16 lacks, is the texture library's 255.
       Legacy("G16R16", MaskFormat(kPfRgb, 32, 0xFFFF, 0xFFFF0000, 0, 0), 1, 1, Values32({49769u << 16 | 682u}),
              {255, 194, 3}),
