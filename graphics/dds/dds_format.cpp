@@ -495,23 +495,30 @@ graphics::HResult DxgiFormat(uint32_t format, PixelFormatInfo* info) {
   }
 }
 
-constexpr uint32_t kPixelTypeFlags =
-    kPixelAlphaOnly | kPixelPalette8 | kPixelRgb | kPixelYuv | kPixelLuminance | kPixelBumpDuDv;
+graphics::HResult FlaggedFourCcFormat(const PixelFormat& pf, PixelFormatInfo* info) {
+  return FourCcFormat(pf.fourCc, info);
+}
+
+struct PixelKind {
+  uint32_t flag;
+  graphics::HResult (*resolve)(const PixelFormat& pf, PixelFormatInfo* info);
+};
+
+// The kind of pixel is the first of these whose flag is set. A FourCC counts only with its flag,
+// as the texture library and DirectXTex read it.
+constexpr PixelKind kPixelKinds[] = {
+    {kPixelFourCc, FlaggedFourCcFormat}, {kPixelPalette8, PaletteFormat}, {kPixelRgb, RgbFormat},
+    {kPixelLuminance, LuminanceFormat},  {kPixelBumpDuDv, BumpFormat},    {kPixelAlphaOnly, AlphaOnlyFormat},
+};
 
 }  // namespace
 
 graphics::HResult ResolvePixelFormat(const Container& container, PixelFormatInfo* info) {
   if (container.hasDx10) return DxgiFormat(container.dx10.dxgiFormat, info);
   const PixelFormat& pf = container.header.pixelFormat;
-  // A FourCC without its flag counts when no other kind of pixel is named.
-  if ((pf.flags & kPixelFourCc) != 0 || ((pf.flags & kPixelTypeFlags) == 0 && pf.fourCc != 0)) {
-    return FourCcFormat(pf.fourCc, info);
+  for (const PixelKind& kind : kPixelKinds) {
+    if ((pf.flags & kind.flag) != 0) return kind.resolve(pf, info);
   }
-  if ((pf.flags & kPixelPalette8) != 0) return PaletteFormat(pf, info);
-  if ((pf.flags & kPixelRgb) != 0) return RgbFormat(pf, info);
-  if ((pf.flags & kPixelLuminance) != 0) return LuminanceFormat(pf, info);
-  if ((pf.flags & kPixelBumpDuDv) != 0) return BumpFormat(pf, info);
-  if ((pf.flags & kPixelAlphaOnly) != 0) return AlphaOnlyFormat(pf, info);
   return kInvalidData;
 }
 

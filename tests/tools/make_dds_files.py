@@ -83,6 +83,17 @@ MASK_FORMATS = (
     ("V16U16", C.DDPF_BUMPDUDV, 32, 0xFFFF, 0xFFFF0000, 0, 0, {"signed": True}),
 )
 
+# Headers as writers in circulation write them, wrong or redundant fields and all, each with the
+# format its writer meant: (file label, format label, pixel format as written, codec).
+DX10_LEFT_IN = C.FourCC("DX10")  # gli leaves it in legacy headers, without the FourCC flag
+WRITER_HEADERS = (
+    ("L8_gli", "L8, gli's header", C.PixelFormat(LUM, DX10_LEFT_IN, 8, 0xFF), MaskFormat(8, 0xFF, luminance=True)),
+    ("A8_gli", "A8, gli's header", C.PixelFormat(C.DDPF_ALPHA, DX10_LEFT_IN, 8, a=0xFF),
+     MaskFormat(8, a=0xFF, missing=255)),
+    ("R8G8B8_gli", "R8G8B8, gli's header", C.PixelFormat(RGB, DX10_LEFT_IN, 24, 0xFF0000, 0xFF00, 0xFF),
+     MaskFormat(24, 0xFF0000, 0xFF00, 0xFF)),
+)
+
 # Legacy formats by FourCC number or code: (name, FourCC, codec).
 FOURCC_FORMATS = (
     ("A16B16G16R16", 36, ChannelFormat("u16", "rgba")),
@@ -247,6 +258,8 @@ def main():
         red, blue = (b, r) if options.pop("red_blue_swapped", False) else (r, b)
         WriteUncompressed(writer, FlatName(label, w, h), label, Pf(flags, bits, r, g, b, a),
                           MaskFormat(bits, red, g, blue, a, **options), w, h)
+    for label, format_label, pf, codec in WRITER_HEADERS:
+        WriteUncompressed(writer, FlatName(label, w, h), format_label, pf, codec, w, h)
     for label, code, codec in FOURCC_FORMATS:
         WriteUncompressed(writer, FlatName(label, w, h), label, PfFourCC(code), codec, w, h)
     # The pair formats at 7 wide leave the last pair half shown; an even width as well.

@@ -200,6 +200,13 @@ const Rejection kRejections[] = {
      }},
     {"unknown FourCC", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(FourCc("XYZW"))); }},
     {"FourCC flag with FourCC 0", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(0)); }},
+    // A FourCC counts only with its flag, as the texture library and DirectXTex read it.
+    {"FourCC without its flag", [](Bytes& f) { PutPixelFormat(f, {0, FourCc("DXT1"), 0, 0, 0, 0, 0}); }},
+    {"DX10 extension without the FourCC flag",
+     [](Bytes& f) {
+       MakeDx10(f, 28);
+       Put32(f, kPixelFlagsAt, 0);
+     }},
     {"Direct3D format number not a FourCC we read", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(117)); }},
     {"no kind of pixel named", [](Bytes& f) { PutPixelFormat(f, MaskFormat(0, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
     {"YUV masks", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfYuv, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
@@ -308,12 +315,6 @@ const WriterMistake kWriterMistakes[] = {
        Put32(f, kPitchAt, 0xFFFFFFF0);
        return f;
      }},
-    {"FourCC without its flag",
-     [] {
-       Bytes f = Clean4x4Dxt1();
-       Put32(f, kPixelFlagsAt, 0);
-       return f;
-     }},
     {"mip count larger than possible, level 0 only present",
      [] {
        Bytes f = Clean4x4Dxt1();
@@ -351,12 +352,6 @@ const WriterMistake kWriterMistakes[] = {
      }},
     {"DX10 cube with array size 6 and six faces", [] { return Dx10Bc1(0x4, 6, 6); }},
     {"DX10 array size 0", [] { return Dx10Bc1(0, 0, 1); }},
-    {"DX10 extension without the FourCC flag",
-     [] {
-       Bytes f = Dx10Bc1(0, 1, 1);
-       Put32(f, kPixelFlagsAt, 0);
-       return f;
-     }},
 };
 
 TEST(DdsContainer, WriterMistakesTheBytesProveHarmlessReadAsTheCleanFile) {
