@@ -177,18 +177,50 @@ graphics::HResult RgbFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   return MaskedFormat(pf.bitCount, red, pf.greenMask, blue, alpha, false, d3dFormat, absent, info);
 }
 
+struct KnownLuminance {
+  uint32_t bitCount, luminance, alpha;
+  int32_t d3dFormat;
+};
+
+constexpr KnownLuminance kL8 = {8, 0xFF, 0, kD3dL8};
+constexpr KnownLuminance kA8L8 = {16, 0xFF, 0xFF00, kD3dA8L8};
+constexpr KnownLuminance kL16 = {16, 0xFFFF, 0, kD3dL16};
+constexpr KnownLuminance kA4L4 = {8, 0xF, 0xF0, kD3dA4L4};
+
+// The luminance formats of Direct3D 9 that the texture library recognises in a DDS file.
+constexpr KnownLuminance kKnownLuminance[] = {kL8, kA8L8, kL16, kA4L4};
+
+graphics::HResult KnownLuminanceFormat(const KnownLuminance& known, PixelFormatInfo* info) {
+  return MaskedFormat(known.bitCount, known.luminance, 0, 0, known.alpha, true, known.d3dFormat, 0, info);
+}
+
+// What a luminance bit count means alone, for a header whose masks cannot be taken: 8 bits are
+// L8, 16 are A8L8 with an alpha and L16 without. Other counts name nothing for sure.
+graphics::HResult LuminanceOfBitCount(uint32_t bitCount, bool hasAlpha, PixelFormatInfo* info) {
+  if (bitCount == 8) return KnownLuminanceFormat(kL8, info);
+  if (bitCount == 16) return KnownLuminanceFormat(hasAlpha ? kA8L8 : kL16, info);
+  return kInvalidData;
+}
+
 graphics::HResult LuminanceFormat(const PixelFormat& pf, PixelFormatInfo* info) {
-  const uint32_t alpha = (pf.flags & kPixelAlphaPixels) != 0 ? pf.alphaMask : 0;
+  const bool hasAlpha = (pf.flags & kPixelAlphaPixels) != 0;
+  const uint32_t alpha = hasAlpha ? pf.alphaMask : 0;
+  // Green and blue masks equal to the grey one only repeat it (Pillow writes all three).
+  const auto names = [&pf](uint32_t mask) { return mask != 0 && mask != pf.redMask; };
   // Colour masks on a luminance format: the grey-image writer's mistake. Its declared reading is
   // the RGB one; NarrowLuminanceReading offers the one its bytes usually prove.
-  if (pf.greenMask != 0 || pf.blueMask != 0) return RgbFormat(pf, info);
+  if (names(pf.greenMask) || names(pf.blueMask)) return RgbFormat(pf, info);
   if (pf.redMask == 0) return kInvalidData;
   int32_t d3dFormat = 0;
-  if (pf.bitCount == 8 && pf.redMask == 0xFF && alpha == 0) d3dFormat = kD3dL8;
-  if (pf.bitCount == 16 && pf.redMask == 0xFF && alpha == 0xFF00) d3dFormat = kD3dA8L8;
-  if (pf.bitCount == 8 && pf.redMask == 0xF && alpha == 0xF0) d3dFormat = kD3dA4L4;
-  if (pf.bitCount == 16 && pf.redMask == 0xFFFF && alpha == 0) d3dFormat = kD3dL16;
-  return MaskedFormat(pf.bitCount, pf.redMask, 0, 0, alpha, true, d3dFormat, 0, info);
+  for (const KnownLuminance& known : kKnownLuminance) {
+    if (known.bitCount == pf.bitCount && known.luminance == pf.redMask && known.alpha == alpha) {
+      d3dFormat = known.d3dFormat;
+    }
+  }
+  if (graphics::Succeeded(MaskedFormat(pf.bitCount, pf.redMask, 0, 0, alpha, true, d3dFormat, 0, info))) return kOk;
+  // Masks that do not fit the pixel (Pillow copies 0xFF000000 into the three of an L8): the bit
+  // count decides.
+  return LuminanceOfBitCount(pf.bitCount, hasAlpha, info);
 }
 
 graphics::HResult AlphaOnlyFormat(const PixelFormat& pf, PixelFormatInfo* info) {
@@ -505,10 +537,11 @@ struct PixelKind {
 };
 
 // The kind of pixel is the first of these whose flag is set. A FourCC counts only with its flag,
-// as the texture library and DirectXTex read it.
+// as the texture library and DirectXTex read it; luminance comes before RGB, which KDE's writer
+// sets on its grey images too (with colour masks the luminance reading turns to RGB itself).
 constexpr PixelKind kPixelKinds[] = {
-    {kPixelFourCc, FlaggedFourCcFormat}, {kPixelPalette8, PaletteFormat}, {kPixelRgb, RgbFormat},
-    {kPixelLuminance, LuminanceFormat},  {kPixelBumpDuDv, BumpFormat},    {kPixelAlphaOnly, AlphaOnlyFormat},
+    {kPixelFourCc, FlaggedFourCcFormat}, {kPixelPalette8, PaletteFormat},   {kPixelLuminance, LuminanceFormat},
+    {kPixelRgb, RgbFormat},              {kPixelBumpDuDv, BumpFormat},      {kPixelAlphaOnly, AlphaOnlyFormat},
 };
 
 }  // namespace
@@ -529,8 +562,7 @@ bool NarrowLuminanceReading(const Container& container, PixelFormatInfo* info) {
   if (pf.redMask != 0xFF0000 || pf.greenMask != 0xFF00 || pf.blueMask != 0xFF) return false;
   const bool alpha = (pf.flags & kPixelAlphaPixels) != 0;
   if (alpha ? (pf.bitCount != 32 || pf.alphaMask != 0xFF000000) : pf.bitCount != 24) return false;
-  return graphics::Succeeded(alpha ? MaskedFormat(16, 0xFF, 0, 0, 0xFF00, true, kD3dA8L8, 0, info)
-                         : MaskedFormat(8, 0xFF, 0, 0, 0, true, kD3dL8, 0, info));
+  return graphics::Succeeded(LuminanceOfBitCount(alpha ? 16 : 8, alpha, info));
 }
 
 }  // namespace brellin::dds

@@ -86,8 +86,18 @@ MASK_FORMATS = (
 # Headers as writers in circulation write them, wrong or redundant fields and all, each with the
 # format its writer meant: (file label, format label, pixel format as written, codec).
 DX10_LEFT_IN = C.FourCC("DX10")  # gli leaves it in legacy headers, without the FourCC flag
+L8_CODEC = MaskFormat(8, 0xFF, luminance=True)
+A8L8_CODEC = MaskFormat(16, 0xFF, a=0xFF00, luminance=True)
 WRITER_HEADERS = (
-    ("L8_gli", "L8, gli's header", C.PixelFormat(LUM, DX10_LEFT_IN, 8, 0xFF), MaskFormat(8, 0xFF, luminance=True)),
+    # Pillow's writer copies the grey mask into all three; L8's 0xFF000000 does not fit 8 bits,
+    # nor LA's alpha 0xFF000000 its 16.
+    ("L8_pillow", "L8, Pillow's header", Pf(LUM, 8, 0xFF000000, 0xFF000000, 0xFF000000), L8_CODEC),
+    ("A8L8_pillow", "A8L8, Pillow's header", Pf(LUMA, 16, 0xFF, 0xFF, 0xFF, 0xFF000000), A8L8_CODEC),
+    ("L8_grey_in_all_masks", "L8, grey in all masks", Pf(LUM, 8, 0xFF, 0xFF, 0xFF), L8_CODEC),
+    ("A8L8_grey_in_all_masks", "A8L8, grey in all masks", Pf(LUMA, 16, 0xFF, 0xFF, 0xFF, 0xFF00), A8L8_CODEC),
+    # KDE's writer sets the RGB flag on its grey images too.
+    ("L8_kde", "L8, KDE's header", Pf(LUM | RGB, 8, 0xFF), L8_CODEC),
+    ("L8_gli", "L8, gli's header", C.PixelFormat(LUM, DX10_LEFT_IN, 8, 0xFF), L8_CODEC),
     ("A8_gli", "A8, gli's header", C.PixelFormat(C.DDPF_ALPHA, DX10_LEFT_IN, 8, a=0xFF),
      MaskFormat(8, a=0xFF, missing=255)),
     ("R8G8B8_gli", "R8G8B8, gli's header", C.PixelFormat(RGB, DX10_LEFT_IN, 24, 0xFF0000, 0xFF00, 0xFF),
