@@ -208,7 +208,7 @@ graphics::HResult LuminanceFormat(const PixelFormat& pf, PixelFormatInfo* info) 
   // Green and blue masks equal to the grey one only repeat it (Pillow writes all three).
   const auto names = [&pf](uint32_t mask) { return mask != 0 && mask != pf.redMask; };
   // Colour masks on a luminance format: the grey-image writer's mistake. Its declared reading is
-  // the RGB one; NarrowLuminanceReading offers the one its bytes usually prove.
+  // the RGB one; FindNarrowReading offers the one its bytes usually prove.
   if (names(pf.greenMask) || names(pf.blueMask)) return RgbFormat(pf, info);
   if (pf.redMask == 0) return kInvalidData;
   int32_t d3dFormat = 0;
@@ -248,16 +248,20 @@ graphics::HResult BumpFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   return kInvalidData;
 }
 
-graphics::HResult PaletteFormat(const PixelFormat& pf, PixelFormatInfo* info) {
-  if (pf.bitCount == 8) {
+graphics::HResult PaletteOfBitCount(uint32_t bitCount, PixelFormatInfo* info) {
+  if (bitCount == 8) {
     *info = Pixel(PixelDecoder::kPalette8, 1, kD3dP8);
-  } else if (pf.bitCount == 16) {
+  } else if (bitCount == 16) {
     *info = Pixel(PixelDecoder::kPalette8Alpha, 2, kD3dA8P8);
   } else {
     return kInvalidData;
   }
   info->hasPalette = true;
   return kOk;
+}
+
+graphics::HResult PaletteFormat(const PixelFormat& pf, PixelFormatInfo* info) {
+  return PaletteOfBitCount(pf.bitCount, info);
 }
 
 graphics::HResult FourCcFormat(uint32_t fourCc, PixelFormatInfo* info) {
@@ -555,14 +559,20 @@ graphics::HResult ResolvePixelFormat(const Container& container, PixelFormatInfo
   return kInvalidData;
 }
 
-bool NarrowLuminanceReading(const Container& container, PixelFormatInfo* info) {
+bool FindNarrowReading(const Container& container, NarrowReading* reading) {
   if (container.hasDx10) return false;
   const PixelFormat& pf = container.header.pixelFormat;
-  if ((pf.flags & (kPixelLuminance | kPixelFourCc | kPixelRgb | kPixelPalette8)) != kPixelLuminance) return false;
+  reading->wholeFile = false;
+  if ((pf.flags & (kPixelFourCc | kPixelPalette8)) == kPixelPalette8) {
+    if (pf.bitCount == 8) return false;  // P8 as declared
+    reading->wholeFile = true;
+    return graphics::Succeeded(PaletteOfBitCount(8, &reading->format));
+  }
+  if ((pf.flags & (kPixelLuminance | kPixelFourCc | kPixelRgb)) != kPixelLuminance) return false;
   if (pf.redMask != 0xFF0000 || pf.greenMask != 0xFF00 || pf.blueMask != 0xFF) return false;
   const bool alpha = (pf.flags & kPixelAlphaPixels) != 0;
   if (alpha ? (pf.bitCount != 32 || pf.alphaMask != 0xFF000000) : pf.bitCount != 24) return false;
-  return graphics::Succeeded(LuminanceOfBitCount(alpha ? 16 : 8, alpha, info));
+  return graphics::Succeeded(LuminanceOfBitCount(alpha ? 16 : 8, alpha, &reading->format));
 }
 
 }  // namespace brellin::dds

@@ -97,6 +97,8 @@ WRITER_HEADERS = (
     ("A8L8_grey_in_all_masks", "A8L8, grey in all masks", Pf(LUMA, 16, 0xFF, 0xFF, 0xFF, 0xFF00), A8L8_CODEC),
     # KDE's writer sets the RGB flag on its grey images too.
     ("L8_kde", "L8, KDE's header", Pf(LUM | RGB, 8, 0xFF), L8_CODEC),
+    # A palette image with the bit count left 0: one byte a pixel, exactly.
+    ("P8_bitcount0", "P8, bit count 0", Pf(C.DDPF_PALETTEINDEXED8, 0), PaletteFormat(False)),
     ("L8_gli", "L8, gli's header", C.PixelFormat(LUM, DX10_LEFT_IN, 8, 0xFF), L8_CODEC),
     ("A8_gli", "A8, gli's header", C.PixelFormat(C.DDPF_ALPHA, DX10_LEFT_IN, 8, a=0xFF),
      MaskFormat(8, a=0xFF, missing=255)),

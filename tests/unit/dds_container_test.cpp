@@ -234,6 +234,17 @@ const Rejection kRejections[] = {
     {"bump masks we do not know",
      [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfBumpDuDv, 16, 0x1F, 0x3E0, 0xFC00, 0)); }},
     {"palette of 4 bits", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfPalette8, 4, 0, 0, 0, 0)); }},
+    // Another bit count than 8 reads as P8 only when the file holds exactly that.
+    {"palette of bit count 0, a byte more than P8",
+     [](Bytes& f) {
+       PutPixelFormat(f, MaskFormat(kPfPalette8, 0, 0, 0, 0, 0));
+       f.resize(kLegacyHeaderBytes + 1024 + 16 + 1);
+     }},
+    {"palette of bit count 32 over 32-bit data",
+     [](Bytes& f) {
+       PutPixelFormat(f, MaskFormat(kPfPalette8, 32, 0, 0, 0, 0));
+       f.resize(kLegacyHeaderBytes + 1024 + 64);
+     }},
     {"P8 without its palette",
      [](Bytes& f) {
        PutPixelFormat(f, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0));

@@ -54,14 +54,6 @@ const PixelFormatFields kX1Rgb555 = MaskFormat(kPfRgb, 16, 0x7C00, 0x3E0, 0x1F, 
 const PixelFormatFields kA1Rgb555 = MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
 const PixelFormatFields kA4Rgb444 = MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xF00, 0xF0, 0xF, 0xF000);
 
-// 256 palette entries (red, green, blue, flags): entry 0 is 10, 20, 30 and entry 200 is 255, 128, 1.
-Bytes Palette() {
-  Bytes p(1024, 0);
-  p[0] = 10, p[1] = 20, p[2] = 30, p[3] = 0xFF;
-  p[800] = 255, p[801] = 128, p[802] = 1, p[803] = 0x00;
-  return p;
-}
-
 // YUV pairs: (Y 16, 235) share U = V = 128: black and white; Y 81, U 90, V 240 is pure red.
 const Bytes kYuy2Bytes = {16, 128, 235, 128, 81, 90, 0, 240};
 const Bytes kUyvyBytes = {128, 16, 128, 235, 90, 81, 240, 0};
@@ -145,10 +137,10 @@ std::vector<PixelCase> Cases() {
       Legacy("V16U16", MaskFormat(kPfBumpDuDv, 32, 0xFFFF, 0xFFFF0000, 0, 0), 1, 1, Values16({0x0000, 0x4000}),
              {0, 191, 128}),
       // Palettes.
-      Legacy("P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), 3, 1, Concat(Palette(), {0, 200, 0}),
+      Legacy("P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), 3, 1, Concat(TestPalette(), {0, 200, 0}),
              {30, 20, 10, 1, 128, 255, 30, 20, 10}),
       Legacy("A8P8", MaskFormat(kPfPalette8 | kPfAlphaPixels, 16, 0, 0, 0, 0xFF00), 2, 1,
-             Concat(Palette(), {200, 0x00, 0, 0xFF}), {1, 128, 255, 30, 20, 10}),
+             Concat(TestPalette(), {200, 0x00, 0, 0xFF}), {1, 128, 255, 30, 20, 10}),
       // Pixel pairs, odd widths use the first pixel of the last pair.
       Legacy("YUY2", FourCcFormat(FourCc("YUY2")), 3, 1, kYuy2Bytes, kYuvBgr),
       Legacy("YUY2, two rows", FourCcFormat(FourCc("YUY2")), 3, 2, Concat(kYuy2Bytes, kYuy2Bytes),

@@ -69,6 +69,11 @@ std::vector<WriterHeader> Rows() {
       // 16-bit grey rounds: 4660 -> 18.13 -> 18, 65535 -> 255.
       Row("16 bits, mask beyond the pixel: L16", MaskFormat(kPfLuminance, 16, 0xFFFF0000, 0, 0, 0), 2,
           {0x34, 0x12, 0xFF, 0xFF}, 81, {18, 18, 18, 255, 255, 255}),
+      // A palette image of another bit count than 8 holding exactly its palette and a byte a pixel.
+      Row("P8 of bit count 0", MaskFormat(kPfPalette8, 0, 0, 0, 0, 0), 2, Concat(TestPalette(), {200, 0}), 41,
+          {1, 128, 255, 30, 20, 10}),
+      Row("P8 of bit count 16, no alpha flag", MaskFormat(kPfPalette8, 16, 0, 0, 0, 0), 2,
+          Concat(TestPalette(), {200, 0}), 41, {1, 128, 255, 30, 20, 10}),
       Row("gli's L8", WithDx10FourCc(MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), 2, {0x37, 0xC8}, 50,
           {55, 55, 55, 200, 200, 200}),
       Row("gli's A8: no colour, the texture library's white", WithDx10FourCc(MaskFormat(kPfAlphaOnly, 8, 0, 0, 0, 0xFF)),
