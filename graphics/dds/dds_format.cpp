@@ -564,7 +564,8 @@ bool FindNarrowReading(const Container& container, NarrowReading* reading) {
   const PixelFormat& pf = container.header.pixelFormat;
   reading->wholeFile = false;
   if ((pf.flags & (kPixelFourCc | kPixelPalette8)) == kPixelPalette8) {
-    if (pf.bitCount == 8) return false;  // P8 as declared
+    // P8 and A8P8 as declared: a cut A8P8 file is not a P8 one.
+    if (pf.bitCount == 8 || (pf.bitCount == 16 && (pf.flags & kPixelAlphaPixels) != 0)) return false;
     reading->wholeFile = true;
     return graphics::Succeeded(PaletteOfBitCount(8, &reading->format));
   }

@@ -86,7 +86,8 @@ graphics::HResult ResolvePixelFormat(const Container& container, PixelFormatInfo
 // A header whose declared reading the file's size refutes, and the narrower reading its writer
 // meant, which the size must prove: a grey image recorded with the bit count and masks of 24-bit
 // RGB (32-bit RGBA) is L8 (A8L8) when that much is present, and a palette image of another bit
-// count than 8 is P8 when the file holds exactly its palette and a byte a pixel.
+// count than 8 (but A8P8's 16 with alpha) is P8 when the file holds exactly its palette and a
+// byte a pixel.
 struct NarrowReading {
   PixelFormatInfo format;
   bool wholeFile;  // the image must end where the file does

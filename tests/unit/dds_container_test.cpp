@@ -245,6 +245,11 @@ const Rejection kRejections[] = {
        PutPixelFormat(f, MaskFormat(kPfPalette8, 32, 0, 0, 0, 0));
        f.resize(kLegacyHeaderBytes + 1024 + 64);
      }},
+    {"A8P8 cut to a byte a pixel",
+     [](Bytes& f) {
+       PutPixelFormat(f, MaskFormat(kPfPalette8 | kPfAlphaPixels, 16, 0, 0, 0, 0xFF00));
+       f.resize(kLegacyHeaderBytes + 1024 + 16);
+     }},
     {"P8 without its palette",
      [](Bytes& f) {
        PutPixelFormat(f, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0));
