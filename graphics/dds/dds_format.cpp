@@ -97,35 +97,39 @@ bool ReadMaskField(uint32_t mask, uint32_t bitCount, MaskField* field) {
 struct KnownMasks {
   uint32_t bitCount, red, green, blue, alpha;
   int32_t d3dFormat;
+  // The red and blue masks name each other's bits: writers of 10:10:10:2 files, D3DX first among
+  // them, swap the two, and the files in circulation and their readers follow them.
+  bool redBlueSwapped;
 };
 
-// The bit-mask formats of Direct3D 9 that the texture library recognises in a DDS file.
+// The bit-mask formats of Direct3D 9 that the texture library recognises in a DDS file, with
+// the masks as the files carry them.
 constexpr KnownMasks kKnownRgbMasks[] = {
-    {24, 0xFF0000, 0xFF00, 0xFF, 0, 20},                          // R8G8B8
-    {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 21},                 // A8R8G8B8
-    {32, 0xFF0000, 0xFF00, 0xFF, 0, 22},                          // X8R8G8B8
-    {16, 0xF800, 0x7E0, 0x1F, 0, 23},                             // R5G6B5
-    {16, 0x7C00, 0x3E0, 0x1F, 0, 24},                             // X1R5G5B5
-    {16, 0x7C00, 0x3E0, 0x1F, 0x8000, 25},                        // A1R5G5B5
-    {16, 0xF00, 0xF0, 0xF, 0xF000, 26},                           // A4R4G4B4
-    {8, 0xE0, 0x1C, 0x3, 0, 27},                                  // R3G3B2
-    {16, 0xE0, 0x1C, 0x3, 0xFF00, 29},                            // A8R3G3B2
-    {16, 0xF00, 0xF0, 0xF, 0, 30},                                // X4R4G4B4
-    {32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, 31},             // A2B10G10R10
-    {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, 32},                 // A8B8G8R8
-    {32, 0xFF, 0xFF00, 0xFF0000, 0, 33},                          // X8B8G8R8
-    {32, 0xFFFF, 0xFFFF0000, 0, 0, kD3dG16R16},                   // G16R16
-    {32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, 35},             // A2R10G10B10
+    {24, 0xFF0000, 0xFF00, 0xFF, 0, 20, false},                       // R8G8B8
+    {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 21, false},              // A8R8G8B8
+    {32, 0xFF0000, 0xFF00, 0xFF, 0, 22, false},                       // X8R8G8B8
+    {16, 0xF800, 0x7E0, 0x1F, 0, 23, false},                          // R5G6B5
+    {16, 0x7C00, 0x3E0, 0x1F, 0, 24, false},                          // X1R5G5B5
+    {16, 0x7C00, 0x3E0, 0x1F, 0x8000, 25, false},                     // A1R5G5B5
+    {16, 0xF00, 0xF0, 0xF, 0xF000, 26, false},                        // A4R4G4B4
+    {8, 0xE0, 0x1C, 0x3, 0, 27, false},                               // R3G3B2
+    {16, 0xE0, 0x1C, 0x3, 0xFF00, 29, false},                         // A8R3G3B2
+    {16, 0xF00, 0xF0, 0xF, 0, 30, false},                             // X4R4G4B4
+    {32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, 31, true},           // A2B10G10R10: red in bits 0-9
+    {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, 32, false},              // A8B8G8R8
+    {32, 0xFF, 0xFF00, 0xFF0000, 0, 33, false},                       // X8B8G8R8
+    {32, 0xFFFF, 0xFFFF0000, 0, 0, kD3dG16R16, false},                // G16R16
+    {32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, 35, true},           // A2R10G10B10: red in bits 20-29
 };
 
-int32_t KnownRgbFormat(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+const KnownMasks* FindKnownRgb(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
   for (const KnownMasks& known : kKnownRgbMasks) {
     if (known.bitCount == bitCount && known.red == red && known.green == green && known.blue == blue &&
         known.alpha == alpha) {
-      return known.d3dFormat;
+      return &known;
     }
   }
-  return 0;
+  return nullptr;
 }
 
 bool IsPixelBitCount(uint32_t bitCount) { return bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32; }
@@ -162,25 +166,61 @@ graphics::HResult MaskedFormat(uint32_t bitCount, uint32_t red, uint32_t green, 
 graphics::HResult RgbFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   const uint32_t alpha = (pf.flags & kPixelAlphaPixels) != 0 ? pf.alphaMask : 0;
   if ((pf.redMask | pf.greenMask | pf.blueMask) == 0) return kInvalidData;
-  const int32_t known = KnownRgbFormat(pf.bitCount, pf.redMask, pf.greenMask, pf.blueMask, alpha);
+  const KnownMasks* known = FindKnownRgb(pf.bitCount, pf.redMask, pf.greenMask, pf.blueMask, alpha);
+  const int32_t d3dFormat = known != nullptr ? known->d3dFormat : 0;
+  const bool swapped = known != nullptr && known->redBlueSwapped;
+  const uint32_t red = swapped ? pf.blueMask : pf.redMask;
+  const uint32_t blue = swapped ? pf.redMask : pf.blueMask;
   // The texture library writes its maximum into channels a format lacks; it knows one RGB
   // format with a colour missing (G16R16's blue). Other masks we meet alone: absent is 0.
-  const uint8_t absent = known == kD3dG16R16 ? 255 : 0;
-  return MaskedFormat(pf.bitCount, pf.redMask, pf.greenMask, pf.blueMask, alpha, false, known, absent, info);
+  const uint8_t absent = d3dFormat == kD3dG16R16 ? 255 : 0;
+  return MaskedFormat(pf.bitCount, red, pf.greenMask, blue, alpha, false, d3dFormat, absent, info);
+}
+
+struct KnownLuminance {
+  uint32_t bitCount, luminance, alpha;
+  int32_t d3dFormat;
+};
+
+constexpr KnownLuminance kL8 = {8, 0xFF, 0, kD3dL8};
+constexpr KnownLuminance kA8L8 = {16, 0xFF, 0xFF00, kD3dA8L8};
+constexpr KnownLuminance kL16 = {16, 0xFFFF, 0, kD3dL16};
+constexpr KnownLuminance kA4L4 = {8, 0xF, 0xF0, kD3dA4L4};
+
+// The luminance formats of Direct3D 9 that the texture library recognises in a DDS file.
+constexpr KnownLuminance kKnownLuminance[] = {kL8, kA8L8, kL16, kA4L4};
+
+graphics::HResult KnownLuminanceFormat(const KnownLuminance& known, PixelFormatInfo* info) {
+  return MaskedFormat(known.bitCount, known.luminance, 0, 0, known.alpha, true, known.d3dFormat, 0, info);
+}
+
+// What a luminance bit count means alone, for a header whose masks cannot be taken: 8 bits are
+// L8, 16 are A8L8 with an alpha and L16 without. Other counts name nothing for sure.
+graphics::HResult LuminanceOfBitCount(uint32_t bitCount, bool hasAlpha, PixelFormatInfo* info) {
+  if (bitCount == 8) return KnownLuminanceFormat(kL8, info);
+  if (bitCount == 16) return KnownLuminanceFormat(hasAlpha ? kA8L8 : kL16, info);
+  return kInvalidData;
 }
 
 graphics::HResult LuminanceFormat(const PixelFormat& pf, PixelFormatInfo* info) {
-  const uint32_t alpha = (pf.flags & kPixelAlphaPixels) != 0 ? pf.alphaMask : 0;
+  const bool hasAlpha = (pf.flags & kPixelAlphaPixels) != 0;
+  const uint32_t alpha = hasAlpha ? pf.alphaMask : 0;
+  // Green and blue masks equal to the grey one only repeat it (Pillow writes all three).
+  const auto names = [&pf](uint32_t mask) { return mask != 0 && mask != pf.redMask; };
   // Colour masks on a luminance format: the grey-image writer's mistake. Its declared reading is
-  // the RGB one; NarrowLuminanceReading offers the one its bytes usually prove.
-  if (pf.greenMask != 0 || pf.blueMask != 0) return RgbFormat(pf, info);
+  // the RGB one; FindNarrowReading offers the one its bytes usually prove.
+  if (names(pf.greenMask) || names(pf.blueMask)) return RgbFormat(pf, info);
   if (pf.redMask == 0) return kInvalidData;
   int32_t d3dFormat = 0;
-  if (pf.bitCount == 8 && pf.redMask == 0xFF && alpha == 0) d3dFormat = kD3dL8;
-  if (pf.bitCount == 16 && pf.redMask == 0xFF && alpha == 0xFF00) d3dFormat = kD3dA8L8;
-  if (pf.bitCount == 8 && pf.redMask == 0xF && alpha == 0xF0) d3dFormat = kD3dA4L4;
-  if (pf.bitCount == 16 && pf.redMask == 0xFFFF && alpha == 0) d3dFormat = kD3dL16;
-  return MaskedFormat(pf.bitCount, pf.redMask, 0, 0, alpha, true, d3dFormat, 0, info);
+  for (const KnownLuminance& known : kKnownLuminance) {
+    if (known.bitCount == pf.bitCount && known.luminance == pf.redMask && known.alpha == alpha) {
+      d3dFormat = known.d3dFormat;
+    }
+  }
+  if (graphics::Succeeded(MaskedFormat(pf.bitCount, pf.redMask, 0, 0, alpha, true, d3dFormat, 0, info))) return kOk;
+  // Masks that do not fit the pixel (Pillow copies 0xFF000000 into the three of an L8): the bit
+  // count decides.
+  return LuminanceOfBitCount(pf.bitCount, hasAlpha, info);
 }
 
 graphics::HResult AlphaOnlyFormat(const PixelFormat& pf, PixelFormatInfo* info) {
@@ -208,16 +248,20 @@ graphics::HResult BumpFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   return kInvalidData;
 }
 
-graphics::HResult PaletteFormat(const PixelFormat& pf, PixelFormatInfo* info) {
-  if (pf.bitCount == 8) {
+graphics::HResult PaletteOfBitCount(uint32_t bitCount, PixelFormatInfo* info) {
+  if (bitCount == 8) {
     *info = Pixel(PixelDecoder::kPalette8, 1, kD3dP8);
-  } else if (pf.bitCount == 16) {
+  } else if (bitCount == 16) {
     *info = Pixel(PixelDecoder::kPalette8Alpha, 2, kD3dA8P8);
   } else {
     return kInvalidData;
   }
   info->hasPalette = true;
   return kOk;
+}
+
+graphics::HResult PaletteFormat(const PixelFormat& pf, PixelFormatInfo* info) {
+  return PaletteOfBitCount(pf.bitCount, info);
 }
 
 graphics::HResult FourCcFormat(uint32_t fourCc, PixelFormatInfo* info) {
@@ -487,35 +531,49 @@ graphics::HResult DxgiFormat(uint32_t format, PixelFormatInfo* info) {
   }
 }
 
-constexpr uint32_t kPixelTypeFlags =
-    kPixelAlphaOnly | kPixelPalette8 | kPixelRgb | kPixelYuv | kPixelLuminance | kPixelBumpDuDv;
+graphics::HResult FlaggedFourCcFormat(const PixelFormat& pf, PixelFormatInfo* info) {
+  return FourCcFormat(pf.fourCc, info);
+}
+
+struct PixelKind {
+  uint32_t flag;
+  graphics::HResult (*resolve)(const PixelFormat& pf, PixelFormatInfo* info);
+};
+
+// The kind of pixel is the first of these whose flag is set. A FourCC counts only with its flag,
+// as the texture library and DirectXTex read it; luminance comes before RGB, which KDE's writer
+// sets on its grey images too (with colour masks the luminance reading turns to RGB itself).
+constexpr PixelKind kPixelKinds[] = {
+    {kPixelFourCc, FlaggedFourCcFormat}, {kPixelPalette8, PaletteFormat},   {kPixelLuminance, LuminanceFormat},
+    {kPixelRgb, RgbFormat},              {kPixelBumpDuDv, BumpFormat},      {kPixelAlphaOnly, AlphaOnlyFormat},
+};
 
 }  // namespace
 
 graphics::HResult ResolvePixelFormat(const Container& container, PixelFormatInfo* info) {
   if (container.hasDx10) return DxgiFormat(container.dx10.dxgiFormat, info);
   const PixelFormat& pf = container.header.pixelFormat;
-  // A FourCC without its flag counts when no other kind of pixel is named.
-  if ((pf.flags & kPixelFourCc) != 0 || ((pf.flags & kPixelTypeFlags) == 0 && pf.fourCc != 0)) {
-    return FourCcFormat(pf.fourCc, info);
+  for (const PixelKind& kind : kPixelKinds) {
+    if ((pf.flags & kind.flag) != 0) return kind.resolve(pf, info);
   }
-  if ((pf.flags & kPixelPalette8) != 0) return PaletteFormat(pf, info);
-  if ((pf.flags & kPixelRgb) != 0) return RgbFormat(pf, info);
-  if ((pf.flags & kPixelLuminance) != 0) return LuminanceFormat(pf, info);
-  if ((pf.flags & kPixelBumpDuDv) != 0) return BumpFormat(pf, info);
-  if ((pf.flags & kPixelAlphaOnly) != 0) return AlphaOnlyFormat(pf, info);
   return kInvalidData;
 }
 
-bool NarrowLuminanceReading(const Container& container, PixelFormatInfo* info) {
+bool FindNarrowReading(const Container& container, NarrowReading* reading) {
   if (container.hasDx10) return false;
   const PixelFormat& pf = container.header.pixelFormat;
-  if ((pf.flags & (kPixelLuminance | kPixelFourCc | kPixelRgb | kPixelPalette8)) != kPixelLuminance) return false;
+  reading->wholeFile = false;
+  if ((pf.flags & (kPixelFourCc | kPixelPalette8)) == kPixelPalette8) {
+    // P8 and A8P8 as declared: a cut A8P8 file is not a P8 one.
+    if (pf.bitCount == 8 || (pf.bitCount == 16 && (pf.flags & kPixelAlphaPixels) != 0)) return false;
+    reading->wholeFile = true;
+    return graphics::Succeeded(PaletteOfBitCount(8, &reading->format));
+  }
+  if ((pf.flags & (kPixelLuminance | kPixelFourCc | kPixelRgb)) != kPixelLuminance) return false;
   if (pf.redMask != 0xFF0000 || pf.greenMask != 0xFF00 || pf.blueMask != 0xFF) return false;
   const bool alpha = (pf.flags & kPixelAlphaPixels) != 0;
   if (alpha ? (pf.bitCount != 32 || pf.alphaMask != 0xFF000000) : pf.bitCount != 24) return false;
-  return graphics::Succeeded(alpha ? MaskedFormat(16, 0xFF, 0, 0, 0xFF00, true, kD3dA8L8, 0, info)
-                         : MaskedFormat(8, 0xFF, 0, 0, 0, true, kD3dL8, 0, info));
+  return graphics::Succeeded(LuminanceOfBitCount(alpha ? 16 : 8, alpha, &reading->format));
 }
 
 }  // namespace brellin::dds

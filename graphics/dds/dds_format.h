@@ -83,9 +83,18 @@ inline bool IsBlockDecoder(PixelDecoder decoder) { return decoder <= PixelDecode
 // kInvalidData for formats we do not read and for inconsistent bit masks.
 graphics::HResult ResolvePixelFormat(const Container& container, PixelFormatInfo* info);
 
-// A writer of grey images records 8-bit luminance (plus 8-bit alpha) with the bit count and
-// masks of 24-bit RGB (32-bit RGBA). True, with that narrower reading, for such a header; the
-// caller takes it only when the bytes present prove it.
-bool NarrowLuminanceReading(const Container& container, PixelFormatInfo* info);
+// A header whose declared reading the file's size refutes, and the narrower reading its writer
+// meant, which the size must prove: a grey image recorded with the bit count and masks of 24-bit
+// RGB (32-bit RGBA) is L8 (A8L8) when that much is present, and a palette image of another bit
+// count than 8 (but A8P8's 16 with alpha) is P8 when the file holds exactly its palette and a
+// byte a pixel.
+struct NarrowReading {
+  PixelFormatInfo format;
+  bool wholeFile;  // the image must end where the file does
+};
+
+// True, with the narrower reading, for such a header; the caller takes it only when the declared
+// reading fails and the bytes prove the narrow one.
+bool FindNarrowReading(const Container& container, NarrowReading* reading);
 
 }  // namespace brellin::dds

@@ -45,9 +45,9 @@ graphics::HResult ReadContainer(const uint8_t* data, size_t size, Container* con
   header.caps2 = LoadLe32(h + kCaps2At);
 
   container->headersBytes = kMagicBytes + kHeaderBytes;
-  // The FourCC decides on the extension, whatever the flags say: a DX10 FourCC with the FourCC
-  // flag missing is still followed by the extension.
-  container->hasDx10 = header.pixelFormat.fourCc == kFourCcDx10;
+  // The FourCC counts only with its flag: writers leave "DX10" in the field of legacy headers
+  // (gli's L8, A8 and R8G8B8), which the texture library and DirectXTex read by their flags.
+  container->hasDx10 = (header.pixelFormat.flags & kPixelFourCc) != 0 && header.pixelFormat.fourCc == kFourCcDx10;
   container->dx10 = Dx10Header{};
   if (container->hasDx10) {
     if (size < kMaxContainerBytes) return graphics::kInvalidData;

@@ -85,7 +85,7 @@ struct Container {
 };
 
 // kInvalidData unless the bytes begin with the magic and hold the whole header (and the DX10
-// extension its FourCC announces). Reads at most kMaxContainerBytes.
+// extension its flagged FourCC announces). Reads at most kMaxContainerBytes.
 graphics::HResult ReadContainer(const uint8_t* data, size_t size, Container* container);
 
 }  // namespace brellin::dds

@@ -68,8 +68,10 @@ MASK_FORMATS = (
     ("X4R4G4B4", RGB, 16, 0xF00, 0xF0, 0xF, 0, {}),
     ("R3G3B2", RGB, 8, 0xE0, 0x1C, 0x3, 0, {}),
     ("A8R3G3B2", RGBA, 16, 0xE0, 0x1C, 0x3, 0xFF00, {}),
-    ("A2B10G10R10", RGBA, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, {}),
-    ("A2R10G10B10", RGBA, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, {}),
+    # 10:10:10:2 with the masks D3DX writes, red's and blue's swapped: A2B10G10R10, red in bits
+    # 0-9, carries the red mask 0x3FF00000. The pixels are read by the format, not the masks.
+    ("A2B10G10R10", RGBA, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, {"red_blue_swapped": True}),
+    ("A2R10G10B10", RGBA, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000, {"red_blue_swapped": True}),
     ("G16R16", RGB, 32, 0xFFFF, 0xFFFF0000, 0, 0, {"missing": 255}),
     ("L8", LUM, 8, 0xFF, 0, 0, 0, {"luminance": True}),
     ("A8L8", LUMA, 16, 0xFF, 0, 0, 0xFF00, {"luminance": True}),
@@ -79,6 +81,29 @@ MASK_FORMATS = (
     ("V8U8", C.DDPF_BUMPDUDV, 16, 0xFF, 0xFF00, 0, 0, {"signed": True}),
     ("Q8W8V8U8", C.DDPF_BUMPDUDV, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, {"signed": True}),
     ("V16U16", C.DDPF_BUMPDUDV, 32, 0xFFFF, 0xFFFF0000, 0, 0, {"signed": True}),
+)
+
+# Headers as writers in circulation write them, wrong or redundant fields and all, each with the
+# format its writer meant: (file label, format label, pixel format as written, codec).
+DX10_LEFT_IN = C.FourCC("DX10")  # gli leaves it in legacy headers, without the FourCC flag
+L8_CODEC = MaskFormat(8, 0xFF, luminance=True)
+A8L8_CODEC = MaskFormat(16, 0xFF, a=0xFF00, luminance=True)
+WRITER_HEADERS = (
+    # Pillow's writer copies the grey mask into all three; L8's 0xFF000000 does not fit 8 bits,
+    # nor LA's alpha 0xFF000000 its 16.
+    ("L8_pillow", "L8, Pillow's header", Pf(LUM, 8, 0xFF000000, 0xFF000000, 0xFF000000), L8_CODEC),
+    ("A8L8_pillow", "A8L8, Pillow's header", Pf(LUMA, 16, 0xFF, 0xFF, 0xFF, 0xFF000000), A8L8_CODEC),
+    ("L8_grey_in_all_masks", "L8, grey in all masks", Pf(LUM, 8, 0xFF, 0xFF, 0xFF), L8_CODEC),
+    ("A8L8_grey_in_all_masks", "A8L8, grey in all masks", Pf(LUMA, 16, 0xFF, 0xFF, 0xFF, 0xFF00), A8L8_CODEC),
+    # KDE's writer sets the RGB flag on its grey images too.
+    ("L8_kde", "L8, KDE's header", Pf(LUM | RGB, 8, 0xFF), L8_CODEC),
+    # A palette image with the bit count left 0: one byte a pixel, exactly.
+    ("P8_bitcount0", "P8, bit count 0", Pf(C.DDPF_PALETTEINDEXED8, 0), PaletteFormat(False)),
+    ("L8_gli", "L8, gli's header", C.PixelFormat(LUM, DX10_LEFT_IN, 8, 0xFF), L8_CODEC),
+    ("A8_gli", "A8, gli's header", C.PixelFormat(C.DDPF_ALPHA, DX10_LEFT_IN, 8, a=0xFF),
+     MaskFormat(8, a=0xFF, missing=255)),
+    ("R8G8B8_gli", "R8G8B8, gli's header", C.PixelFormat(RGB, DX10_LEFT_IN, 24, 0xFF0000, 0xFF00, 0xFF),
+     MaskFormat(24, 0xFF0000, 0xFF00, 0xFF)),
 )
 
 # Legacy formats by FourCC number or code: (name, FourCC, codec).
@@ -241,8 +266,12 @@ def main():
     w, h = SIZE
 
     for label, flags, bits, r, g, b, a, options in MASK_FORMATS:
+        options = dict(options)
+        red, blue = (b, r) if options.pop("red_blue_swapped", False) else (r, b)
         WriteUncompressed(writer, FlatName(label, w, h), label, Pf(flags, bits, r, g, b, a),
-                          MaskFormat(bits, r, g, b, a, **options), w, h)
+                          MaskFormat(bits, red, g, blue, a, **options), w, h)
+    for label, format_label, pf, codec in WRITER_HEADERS:
+        WriteUncompressed(writer, FlatName(label, w, h), format_label, pf, codec, w, h)
     for label, code, codec in FOURCC_FORMATS:
         WriteUncompressed(writer, FlatName(label, w, h), label, PfFourCC(code), codec, w, h)
     # The pair formats at 7 wide leave the last pair half shown; an even width as well.

@@ -70,7 +70,8 @@ std::vector<FormatCase> EveryFormat() {
       Legacy("R5G6B5", MaskFormat(kPfRgb, 16, 0xF800, 0x7E0, 0x1F, 0), 2),
       Legacy("A4R4G4B4", MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xF00, 0xF0, 0xF, 0xF000), 2),
       Legacy("R3G3B2", MaskFormat(kPfRgb, 8, 0xE0, 0x1C, 0x3, 0), 1),
-      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 4),
+      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000), 4),
+      Legacy("A2B10G10R10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 4),
       Legacy("G16R16", MaskFormat(kPfRgb, 32, 0xFFFF, 0xFFFF0000, 0, 0), 4),
       Legacy("L8", MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0), 1),
       Legacy("A8L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 16, 0xFF, 0, 0, 0xFF00), 2),
@@ -199,6 +200,13 @@ const Rejection kRejections[] = {
      }},
     {"unknown FourCC", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(FourCc("XYZW"))); }},
     {"FourCC flag with FourCC 0", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(0)); }},
+    // A FourCC counts only with its flag, as the texture library and DirectXTex read it.
+    {"FourCC without its flag", [](Bytes& f) { PutPixelFormat(f, {0, FourCc("DXT1"), 0, 0, 0, 0, 0}); }},
+    {"DX10 extension without the FourCC flag",
+     [](Bytes& f) {
+       MakeDx10(f, 28);
+       Put32(f, kPixelFlagsAt, 0);
+     }},
     {"Direct3D format number not a FourCC we read", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(117)); }},
     {"no kind of pixel named", [](Bytes& f) { PutPixelFormat(f, MaskFormat(0, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
     {"YUV masks", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfYuv, 32, 0xFF0000, 0xFF00, 0xFF, 0)); }},
@@ -216,12 +224,32 @@ const Rejection kRejections[] = {
     {"no colour mask",
      [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0, 0, 0, 0xFF000000)); }},
     {"luminance without a mask", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfLuminance, 8, 0, 0, 0, 0)); }},
-    {"luminance mask beyond the pixel",
-     [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfLuminance, 8, 0xFF00, 0, 0, 0)); }},
+    // A luminance mask that does not fit names the format by the bit count, which 24 and 32 do not.
+    {"luminance of 24 bits, mask beyond the pixel",
+     [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfLuminance, 24, 0xFF000000, 0xFF000000, 0xFF000000, 0)); }},
+    {"luminance of 32 bits, masks overlapping",
+     [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfLuminance | kPfAlphaPixels, 32, 0xFFFF, 0, 0, 0xFF)); }},
+    {"luminance of 12 bits", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfLuminance, 12, 0xFF, 0, 0, 0)); }},
     {"alpha-only without a mask", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfAlphaOnly, 8, 0, 0, 0, 0)); }},
     {"bump masks we do not know",
      [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfBumpDuDv, 16, 0x1F, 0x3E0, 0xFC00, 0)); }},
     {"palette of 4 bits", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfPalette8, 4, 0, 0, 0, 0)); }},
+    // Another bit count than 8 reads as P8 only when the file holds exactly that.
+    {"palette of bit count 0, a byte more than P8",
+     [](Bytes& f) {
+       PutPixelFormat(f, MaskFormat(kPfPalette8, 0, 0, 0, 0, 0));
+       f.resize(kLegacyHeaderBytes + 1024 + 16 + 1);
+     }},
+    {"palette of bit count 32 over 32-bit data",
+     [](Bytes& f) {
+       PutPixelFormat(f, MaskFormat(kPfPalette8, 32, 0, 0, 0, 0));
+       f.resize(kLegacyHeaderBytes + 1024 + 64);
+     }},
+    {"A8P8 cut to a byte a pixel",
+     [](Bytes& f) {
+       PutPixelFormat(f, MaskFormat(kPfPalette8 | kPfAlphaPixels, 16, 0, 0, 0, 0xFF00));
+       f.resize(kLegacyHeaderBytes + 1024 + 16);
+     }},
     {"P8 without its palette",
      [](Bytes& f) {
        PutPixelFormat(f, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0));
@@ -307,12 +335,6 @@ const WriterMistake kWriterMistakes[] = {
        Put32(f, kPitchAt, 0xFFFFFFF0);
        return f;
      }},
-    {"FourCC without its flag",
-     [] {
-       Bytes f = Clean4x4Dxt1();
-       Put32(f, kPixelFlagsAt, 0);
-       return f;
-     }},
     {"mip count larger than possible, level 0 only present",
      [] {
        Bytes f = Clean4x4Dxt1();
@@ -350,12 +372,6 @@ const WriterMistake kWriterMistakes[] = {
      }},
     {"DX10 cube with array size 6 and six faces", [] { return Dx10Bc1(0x4, 6, 6); }},
     {"DX10 array size 0", [] { return Dx10Bc1(0, 0, 1); }},
-    {"DX10 extension without the FourCC flag",
-     [] {
-       Bytes f = Dx10Bc1(0, 1, 1);
-       Put32(f, kPixelFlagsAt, 0);
-       return f;
-     }},
 };
 
 TEST(DdsContainer, WriterMistakesTheBytesProveHarmlessReadAsTheCleanFile) {
@@ -396,6 +412,15 @@ TEST(DdsContainer, InformationReportsLevelZeroDepthLevelsAndFormat) {
       {"DX10 volume of 3 slices", dx10Volume, {2, 2, 3, 1, 0}},
       {"L8", Concat(LegacyHeader(3, 1, MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), Bytes(3, 0)), {3, 1, 1, 1, 50}},
       {"A8R8G8B8", Template(), {4, 4, 1, 1, 21}},
+      // The texture library's names for the 10:10:10:2 masks as D3DX writes them.
+      {"red mask 0x3FF: A2R10G10B10",
+       Concat(LegacyHeader(1, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000)),
+              Bytes(4, 0)),
+       {1, 1, 1, 1, 35}},
+      {"red mask 0x3FF00000: A2B10G10R10",
+       Concat(LegacyHeader(1, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000)),
+              Bytes(4, 0)),
+       {1, 1, 1, 1, 31}},
   };
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.name);

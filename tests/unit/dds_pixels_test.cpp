@@ -54,14 +54,6 @@ const PixelFormatFields kX1Rgb555 = MaskFormat(kPfRgb, 16, 0x7C00, 0x3E0, 0x1F, 
 const PixelFormatFields kA1Rgb555 = MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
 const PixelFormatFields kA4Rgb444 = MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xF00, 0xF0, 0xF, 0xF000);
 
-// 256 palette entries (red, green, blue, flags): entry 0 is 10, 20, 30 and entry 200 is 255, 128, 1.
-Bytes Palette() {
-  Bytes p(1024, 0);
-  p[0] = 10, p[1] = 20, p[2] = 30, p[3] = 0xFF;
-  p[800] = 255, p[801] = 128, p[802] = 1, p[803] = 0x00;
-  return p;
-}
-
 // YUV pairs: (Y 16, 235) share U = V = 128: black and white; Y 81, U 90, V 240 is pure red.
 const Bytes kYuy2Bytes = {16, 128, 235, 128, 81, 90, 0, 240};
 const Bytes kUyvyBytes = {128, 16, 128, 235, 90, 81, 240, 0};
@@ -94,10 +86,14 @@ std::vector<PixelCase> Cases() {
       Legacy("A8R3G3B2", MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xE0, 0x1C, 0x3, 0xFF00), 1, 1,
              Values16({0x77A9}), {85, 73, 182}),
       // Wide channels round: 10-bit 420 -> 104.69 -> 105, 339 -> 84.50 -> 85, 444 -> 110.67 -> 111.
-      Legacy("A2B10G10R10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000), 1, 1,
+      // 10:10:10:2 files carry red's and blue's masks swapped, as D3DX writes them: A2B10G10R10
+      // (red in bits 0-9) with the red mask 0x3FF00000, A2R10G10B10 (red in 20-29) with 0x3FF.
+      Legacy("A2B10G10R10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 1, 1,
              Values32({3u << 30 | 444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
-      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000), 1, 1,
+      Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000), 1, 1,
              Values32({243u << 20 | 137u << 10 | 582u}), {145, 34, 61}),
+      Legacy("masks 10:10:10 without alpha: read as they say", MaskFormat(kPfRgb, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0),
+             1, 1, Values32({444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
       // 682 / 257 = 2.65 -> 3; blue, which G16R16 lacks, is the texture library's 255.
       Legacy("G16R16", MaskFormat(kPfRgb, 32, 0xFFFF, 0xFFFF0000, 0, 0), 1, 1, Values32({49769u << 16 | 682u}),
              {255, 194, 3}),
@@ -141,10 +137,10 @@ std::vector<PixelCase> Cases() {
       Legacy("V16U16", MaskFormat(kPfBumpDuDv, 32, 0xFFFF, 0xFFFF0000, 0, 0), 1, 1, Values16({0x0000, 0x4000}),
              {0, 191, 128}),
       // Palettes.
-      Legacy("P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), 3, 1, Concat(Palette(), {0, 200, 0}),
+      Legacy("P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), 3, 1, Concat(TestPalette(), {0, 200, 0}),
              {30, 20, 10, 1, 128, 255, 30, 20, 10}),
       Legacy("A8P8", MaskFormat(kPfPalette8 | kPfAlphaPixels, 16, 0, 0, 0, 0xFF00), 2, 1,
-             Concat(Palette(), {200, 0x00, 0, 0xFF}), {1, 128, 255, 30, 20, 10}),
+             Concat(TestPalette(), {200, 0x00, 0, 0xFF}), {1, 128, 255, 30, 20, 10}),
       // Pixel pairs, odd widths use the first pixel of the last pair.
       Legacy("YUY2", FourCcFormat(FourCc("YUY2")), 3, 1, kYuy2Bytes, kYuvBgr),
       Legacy("YUY2, two rows", FourCcFormat(FourCc("YUY2")), 3, 2, Concat(kYuy2Bytes, kYuy2Bytes),

@@ -129,6 +129,14 @@ inline Bytes Concat(Bytes head, const Bytes& tail) {
   return head;
 }
 
+// 256 palette entries (red, green, blue, flags): entry 0 is 10, 20, 30 and entry 200 is 255, 128, 1.
+inline Bytes TestPalette() {
+  Bytes p(1024, 0);
+  p[0] = 10, p[1] = 20, p[2] = 30, p[3] = 0xFF;
+  p[800] = 255, p[801] = 128, p[802] = 1, p[803] = 0x00;
+  return p;
+}
+
 // A software surface released at the end of the scope.
 class TestSurface {
  public:

@@ -16,12 +16,6 @@ struct KnownDeviation {
 
 // The texture library (wine's d3dx9_39).
 inline constexpr KnownDeviation kLibraryDeviations[] = {
-    {"generated/a2b10g10r10_7x5.dds", "red and blue swapped; 10-bit channels cut to their top 8 bits (v >> 2)",
-     "the file's masks put red in bits 0-9 and blue in 20-29; pixel (2,0) holds red 420, green 339, blue 444: "
-     "by the masks and nearest rounding BGR 111,85,105, the library gives 105,84,111"},
-    {"generated/a2r10g10b10_7x5.dds", "red and blue swapped; 10-bit channels cut to their top 8 bits (v >> 2)",
-     "the file's masks put red in bits 20-29 and blue in 0-9; pixel (5,0) holds red 243, green 137, blue 582: "
-     "by the masks and nearest rounding BGR 145,34,61, the library gives 60,34,145"},
     {"generated/g16r16_7x5.dds", "16-bit channels cut to their top byte (v >> 8) instead of rounded",
      "pixel (0,0) red 682 is 682 * 255 / 65535 = 2.65, nearest 3; the library gives 2 (682 >> 8); green 49769 "
      "(193.65) gives 194 either way"},
@@ -40,6 +34,32 @@ inline constexpr KnownDeviation kLibraryDeviations[] = {
     {"generated/a32b32g32r32f_7x5.dds", "floats outside 0..1 wrap modulo 256 instead of clamping",
      "pixel (1,0) blue 1.5: clamped 255, the library 127; red -1.0: clamped 0, the library 2"},
 };
+
+// Where the texture library reads a file right but for rounding: it may be off the exact
+// expectation by up to `levels` in any colour, and our loader is held to its bytes within as much
+// and to the exact expectation exactly.
+struct KnownRounding {
+  const char* file;  // relative to the fixtures folder
+  int levels;
+  const char* differs;
+  const char* evidence;
+};
+
+inline constexpr KnownRounding kLibraryRoundings[] = {
+    {"generated/a2b10g10r10_7x5.dds", 1, "10-bit channels cut to their top 8 bits (v >> 2) instead of rounded",
+     "pixel (2,0) holds red 420, green 339, blue 444 (bits 0-9, 10-19, 20-29): nearest rounding BGR 111,85,105, "
+     "the library gives 111,84,105"},
+    {"generated/a2r10g10b10_7x5.dds", 1, "10-bit channels cut to their top 8 bits (v >> 2) instead of rounded",
+     "pixel (5,0) holds blue 582, green 137, red 243 (bits 0-9, 10-19, 20-29): nearest rounding BGR 145,34,61, "
+     "the library gives 145,34,60"},
+};
+
+inline const KnownRounding* FindRounding(const std::string& file) {
+  for (const KnownRounding& row : kLibraryRoundings) {
+    if (file == row.file) return &row;
+  }
+  return nullptr;
+}
 
 // A second decoder that is wrong on a format, by the format's definition: its digests there are
 // not used.

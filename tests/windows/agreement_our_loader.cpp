@@ -11,6 +11,7 @@ Reading ReadWithOurLoader(const std::vector<uint8_t>& data, uint32_t width, uint
   if (graphics::Succeeded(reading.infoResult)) {
     reading.width = info.width;
     reading.height = info.height;
+    reading.format = info.format;
   }
   graphics::Surface* surface = graphics::CreateSoftwareSurface(width, height, graphics::kFormatX8R8G8B8);
   if (surface == nullptr) {

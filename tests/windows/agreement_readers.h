@@ -13,6 +13,7 @@ struct Reading {
   int32_t infoResult = 0;
   uint32_t width = 0;
   uint32_t height = 0;
+  int32_t format = 0;  // the Direct3D 9 format the information call reports
   int32_t loadResult = 0;
   bool loaded = false;
   std::vector<uint8_t> bgr;

@@ -86,6 +86,7 @@ Reading ReadWithTextureLibrary(const std::vector<uint8_t>& data, uint32_t width,
   if (SUCCEEDED(reading.infoResult)) {
     reading.width = info.Width;
     reading.height = info.Height;
+    reading.format = static_cast<int32_t>(info.Format);
   }
   IDirect3DDevice9* device = Shared().device();
   if (skipLoad || device == nullptr) return reading;

@@ -1,11 +1,13 @@
 // Our DDS loader against wine's texture library (d3dx9_39) on every fixture: where the library
 // reads a file, our blue, green and red bytes must equal its bytes, except where it is listed as
-// wrong by the format's definition. Files it refuses are held to the generator's exact expectation,
-// to the library's reading of a twin file with the same image, or to a second decoder's digest.
-// One table of every file's outcome ends the output.
+// wrong by the format's definition, or as off by its rounding (then within that many levels, and
+// exactly the generator's expectation). Files it refuses are held to the generator's exact
+// expectation, to the library's reading of a twin file with the same image, or to a second
+// decoder's digest. One table of every file's outcome ends the output.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,15 +27,18 @@ std::string Hex(int32_t result) {
 
 bool IsPalette(const std::vector<uint8_t>& data) { return (PixelFormatFlags(data) & kPaletteIndexed8) != 0; }
 
-// The first differing pixel and how many differ, or empty when the images are equal.
-std::string Difference(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& reference, uint32_t width) {
+// The first pixel differing by more than tolerance in a colour and how many do, or empty when
+// none does.
+std::string Difference(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& reference, uint32_t width,
+                       int tolerance = 0) {
   if (ours.size() != reference.size()) {
     return "sizes " + std::to_string(ours.size()) + " and " + std::to_string(reference.size());
   }
   size_t first = ours.size();
   size_t count = 0;
+  const auto off = [&](size_t i) { return std::abs(int{ours[i]} - int{reference[i]}) > tolerance; };
   for (size_t i = 0; i < ours.size(); i += 3) {
-    if (ours[i] != reference[i] || ours[i + 1] != reference[i + 1] || ours[i + 2] != reference[i + 2]) {
+    if (off(i) || off(i + 1) || off(i + 2)) {
       if (first == ours.size()) first = i;
       ++count;
     }
@@ -104,15 +109,18 @@ class Agreement {
     // The library's reading against the definition, wherever both exist: every deviation must be
     // listed, and every listed one must still happen.
     const KnownDeviation* deviation = FindDeviation(kLibraryDeviations, file.name);
+    const KnownRounding* rounding = FindRounding(file.name);
+    const int tolerance = rounding != nullptr ? rounding->levels : 0;
     if (library.loaded && !exact.empty()) {
       const std::string libraryVsExact = Difference(library.bgr, exact, file.width);
       if (!libraryVsExact.empty()) KeepForStudy(file.name, "library", library.bgr);
-      if (deviation == nullptr && !libraryVsExact.empty()) {
-        ADD_FAILURE() << file.name << ": the texture library differs from the exact expectation (" << libraryVsExact
+      const std::string beyondRounding = Difference(library.bgr, exact, file.width, tolerance);
+      if (deviation == nullptr && !beyondRounding.empty()) {
+        ADD_FAILURE() << file.name << ": the texture library differs from the exact expectation (" << beyondRounding
                       << "); list it in kLibraryDeviations with evidence, or fix the generator";
       }
-      if (deviation != nullptr && libraryVsExact.empty()) {
-        ADD_FAILURE() << file.name << ": listed as a texture-library deviation but the library now reads it exactly";
+      if ((deviation != nullptr || rounding != nullptr) && libraryVsExact.empty()) {
+        ADD_FAILURE() << file.name << ": listed as a texture-library exception but the library now reads it exactly";
       }
     }
 
@@ -125,9 +133,11 @@ class Agreement {
 
     // The reference, best first.
     std::vector<uint8_t> reference;
+    int referenceTolerance = 0;
     std::vector<std::pair<std::string, std::string>> peerDigests;  // peer, digest
     if (library.loaded && deviation == nullptr) {
       reference = library.bgr;
+      referenceTolerance = tolerance;
       outcome.reference = "texture library";
     } else if (!exact.empty()) {
       reference = exact;
@@ -150,7 +160,13 @@ class Agreement {
       }
     }
     if (!reference.empty()) {
-      const std::string difference = Difference(ours.bgr, reference, file.width);
+      std::string difference = Difference(ours.bgr, reference, file.width, referenceTolerance);
+      // Within the library's rounding the definition decides.
+      if (difference.empty() && referenceTolerance > 0) {
+        reference = exact;
+        outcome.reference += ", exact expectation";
+        difference = Difference(ours.bgr, reference, file.width);
+      }
       outcome.verdict = difference.empty() ? "same" : "FAIL";
       outcome.detail = difference;
       if (!difference.empty()) {
@@ -178,6 +194,10 @@ class Agreement {
       outcome.verdict = "unchecked";
     }
     if (deviation != nullptr) outcome.detail += std::string(outcome.detail.empty() ? "" : "; ") + "library: " + deviation->differs;
+    if (rounding != nullptr) {
+      outcome.detail += std::string(outcome.detail.empty() ? "" : "; ") + "within " + std::to_string(rounding->levels) +
+                        " of the library: " + rounding->differs;
+    }
     return outcome;
   }
 
@@ -207,7 +227,7 @@ void PrintTable(const std::vector<Outcome>& outcomes) {
 
 TEST(TextureLibraryAgreement, DeviceIsThere) { ASSERT_EQ(TextureLibraryUnavailable(), ""); }
 
-TEST(TextureLibraryAgreement, ImageSizeMatchesTheManifestAndTheLibrary) {
+TEST(TextureLibraryAgreement, ImageSizeMatchesTheManifestAndTheLibraryAndSoDoesTheFormat) {
   ASSERT_FALSE(Shared().files().empty());
   for (const FixtureFile& file : Shared().files()) {
     const std::vector<uint8_t> data = ReadBytes(FixturePath(file.name));
@@ -221,6 +241,9 @@ TEST(TextureLibraryAgreement, ImageSizeMatchesTheManifestAndTheLibrary) {
     if (library.infoResult >= 0) {
       EXPECT_EQ(library.width, file.width) << file.name << " (texture library)";
       EXPECT_EQ(library.height, file.height) << file.name << " (texture library)";
+      if (ours.infoResult >= 0) {
+        EXPECT_EQ(ours.format, library.format) << file.name << " (Direct3D 9 format)";
+      }
     }
   }
 }
