@@ -5,7 +5,7 @@
 // Build by hand from the repository root, 64-bit (and the same with -m32 for 32-bit; the i386
 // runtimes come from libclang-rt-14-dev), on one line:
 //   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
-//     fuzz/dds_reader_fuzzer.cpp graphics/dds/*.cpp graphics/software_backend.cpp
+//     fuzz/dds_reader_fuzzer.cpp dds/*.cpp graphics/software_backend.cpp
 //     graphics/standard_platform.cpp graphics/global_memory.cpp -o dds_reader_fuzzer
 // Run with the fixtures as the seed corpus:
 //   ./dds_reader_fuzzer -max_len=65536 corpus/ tests/fixtures/dds tests/fixtures/generated
@@ -13,8 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "graphics/dds/dds_header.h"
-#include "graphics/dds/dds_loader.h"
+#include "dds/dds_header.h"
+#include "dds/codec.h"
+#include "graphics/dds_surface.h"
 #include "graphics/software_backend.h"
 
 namespace {
@@ -31,16 +32,16 @@ void Require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageFileInfo info{};
-  const brellin::graphics::HResult whole = brellin::dds::ReadImageInfo(data, size, &info);
+  const brellin::graphics::HResult whole = brellin::graphics::ReadDdsImageInfo(data, size, &info);
   if (size > 0) {
     // What the information call from a file sees: the headers and the file's size.
-    const size_t headSize = size < brellin::dds::kMaxContainerBytes ? size : brellin::dds::kMaxContainerBytes;
+    const size_t headSize = size < brellin::dds::kHeadBytes ? size : brellin::dds::kHeadBytes;
     ImageFileInfo fromHead{};
-    const brellin::graphics::HResult head = brellin::dds::ReadImageInfo(data, headSize, size, &fromHead);
+    const brellin::graphics::HResult head = brellin::graphics::ReadDdsImageInfo(data, headSize, size, &fromHead);
     Require(head == whole);
     Require(head != kOk || (fromHead.width == info.width && fromHead.height == info.height));
     uint64_t toLoad = 0;
-    if (brellin::dds::BytesToLoad(data, headSize, size, &toLoad) == kOk) Require(toLoad <= size);
+    if (brellin::graphics::DdsBytesToLoad(data, headSize, size, &toLoad) == kOk) Require(toLoad <= size);
   }
   if (whole != kOk) return 0;
   Require(info.width > 0 && info.height > 0);
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t format = kFormats[data[size - 1] % 3];
   brellin::graphics::Surface* surface = brellin::graphics::CreateSoftwareSurface(info.width, info.height, format);
   if (surface == nullptr) return 0;  // memory the fuzzing process cannot have
-  Require(brellin::dds::LoadIntoSurface(surface, data, size) == kOk);
+  Require(brellin::graphics::LoadDdsIntoSurface(surface, data, size) == kOk);
   surface->Release();
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "graphics/float_controls.h"
+#include "dds/float_controls.h"
 #include "graphics/hidden_window_win32.h"
 
 namespace brellin::graphics {
@@ -31,6 +31,7 @@ static_assert(sizeof(PresentParameters) == sizeof(D3DPRESENT_PARAMETERS), "prese
 
 namespace {
 
+using dds::KeepFloatControls;
 using Direct3DCreate9Function = IDirect3D9*(WINAPI*)(UINT);
 
 HMODULE LoadFromSystemDirectory() {

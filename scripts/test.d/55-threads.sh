@@ -17,7 +17,7 @@ if [ ! -f "$out/gtest.a" ]; then
   ar rcs "$out/gtest.a" "$out/gtest-all.o" "$out/gtest_main.o"
 fi
 # The graphics layer holds no host record, so all of it builds 64-bit (but Windows' own files).
-sources=($(ls graphics/*.cpp graphics/dds/*.cpp | grep -Ev '(_win32|d3d9_[a-z_]*)\.cpp$') tests/unit/concurrency_test.cpp)
+sources=($(ls graphics/*.cpp dds/*.cpp | grep -Ev '(_win32|d3d9_[a-z_]*)\.cpp$') tests/unit/concurrency_test.cpp)
 objects=()
 for source in "${sources[@]}"; do
   object="$out/$(echo "$source" | tr / _).o"

@@ -12,10 +12,10 @@
 
 namespace {
 
-using brellin::graphics::FloatControls;
-using brellin::graphics::KeepFloatControls;
-using brellin::graphics::ReadFloatControls;
-using brellin::graphics::WriteFloatControls;
+using brellin::dds::FloatControls;
+using brellin::dds::KeepFloatControls;
+using brellin::dds::ReadFloatControls;
+using brellin::dds::WriteFloatControls;
 
 const std::string kBc6hFile = std::string(BRELLIN_FIXTURES_DIR) + "/generated/dx10_bc6h_uf16_29x29.dds";
 

@@ -4,23 +4,23 @@
 
 #include <ostream>
 
-#include "graphics/float_controls.h"
+#include "dds/float_controls.h"
 
-namespace brellin::graphics {
+namespace brellin::dds {
 
 inline void PrintTo(const FloatControls& controls, std::ostream* out) {
   *out << std::hex << "x87 " << controls.x87 << ", MXCSR " << controls.mxcsr << std::dec;
 }
 
-}  // namespace brellin::graphics
+}  // namespace brellin::dds
 
 namespace brellin::testing_support {
 
 // Masks all x87 exceptions, 64-bit precision, round to nearest; MXCSR's reset value.
-inline constexpr graphics::FloatControls kLinuxDefault{0x037F, 0x1F80};
+inline constexpr dds::FloatControls kLinuxDefault{0x037F, 0x1F80};
 // 53-bit precision: what Windows programs start with.
-inline constexpr graphics::FloatControls kWindowsDefault{0x027F, 0x1F80};
+inline constexpr dds::FloatControls kWindowsDefault{0x027F, 0x1F80};
 // x87 24-bit precision, round toward zero; SSE flush-to-zero, denormals-are-zero, round down.
-inline constexpr graphics::FloatControls kHostile{0x0C7F, 0x1F80 | 0x8000 | 0x0040 | 0x2000};
+inline constexpr dds::FloatControls kHostile{0x0C7F, 0x1F80 | 0x8000 | 0x0040 | 0x2000};
 
 }  // namespace brellin::testing_support

@@ -11,9 +11,9 @@
 
 namespace {
 
-using brellin::graphics::FloatControls;
-using brellin::graphics::ReadFloatControls;
-using brellin::graphics::WriteFloatControls;
+using brellin::dds::FloatControls;
+using brellin::dds::ReadFloatControls;
+using brellin::dds::WriteFloatControls;
 using brellin::testing_support::kHostile;
 
 // MXCSR's exception flags are left out: the block decoders' own tests call SSE arithmetic directly,

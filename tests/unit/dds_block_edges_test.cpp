@@ -2,7 +2,7 @@
 // are not multiples of 4 show exactly the top-left of the same blocks decoded whole.
 #include <gtest/gtest.h>
 
-#include "graphics/dds/block_decoders.h"
+#include "dds/block_decoders.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST(DdsBlockEdges, ClippedEdgesWriteNothingOutsideTheImage) {
   const Bytes file = FileOfTopLeft(f, blocks, 13, 7);
   TestSurface surface(13, 7, 20);  // 39 bytes a row, padded to 40
   surface.Fill(0x5C);
-  ASSERT_EQ(dds::LoadIntoSurface(surface.get(), file.data(), file.size()), kOk);
+  ASSERT_EQ(brellin::graphics::LoadDdsIntoSurface(surface.get(), file.data(), file.size()), kOk);
   brellin::graphics::LockedRect locked{};
   ASSERT_EQ(surface.get()->LockRect(&locked, nullptr, 0), kOk);
   ASSERT_EQ(locked.pitch, 40);

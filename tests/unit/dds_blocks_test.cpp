@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/dds/bc6h_halves.h"
-#include "graphics/dds/block_decoders.h"
-#include "graphics/dds/cpu_features.h"
+#include "dds/bc6h_halves.h"
+#include "dds/block_decoders.h"
+#include "dds/cpu_features.h"
 
 namespace brellin {
 namespace dds {

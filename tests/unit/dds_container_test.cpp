@@ -10,8 +10,8 @@
 
 namespace {
 
-using brellin::dds::LoadIntoSurface;
-using brellin::dds::ReadImageInfo;
+using brellin::graphics::LoadDdsIntoSurface;
+using brellin::graphics::ReadDdsImageInfo;
 using brellin::graphics::HResult;
 using brellin::graphics::ImageFileInfo;
 using brellin::graphics::kInvalidCall;
@@ -121,14 +121,14 @@ Bytes MakeFile(const FormatCase& f, uint32_t width, uint32_t height) {
 // The refusal must come before the surface is locked: nothing written, nothing locked.
 void ExpectRefusedUntouched(const Bytes& file, uint32_t width, uint32_t height, HResult expected = kInvalidData) {
   ImageFileInfo info{};
-  EXPECT_EQ(ReadImageInfo(file.data(), file.size(), &info), expected);
+  EXPECT_EQ(ReadDdsImageInfo(file.data(), file.size(), &info), expected);
   for (int32_t format : kTargetFormats) {
     TestSurface surface(width, height, format);
     ASSERT_NE(surface.get(), nullptr);
     surface.Fill(0xA5);
     const Bytes before = surface.Bgr();
     WatchedSurface watched(surface.get());
-    EXPECT_EQ(LoadIntoSurface(&watched, file.data(), file.size()), expected);
+    EXPECT_EQ(LoadDdsIntoSurface(&watched, file.data(), file.size()), expected);
     EXPECT_EQ(watched.locks, 0);
     EXPECT_EQ(surface.Bgr(), before);
   }
@@ -140,7 +140,7 @@ TEST(DdsContainer, EveryFormatReadsItsExactSizeAndRefusesOneByteLess) {
     SCOPED_TRACE(testing::Message() << f.name << " " << f.dxgi);
     Bytes file = MakeFile(f, 5, 3);
     ImageFileInfo info{};
-    ASSERT_EQ(ReadImageInfo(file.data(), file.size(), &info), kOk);
+    ASSERT_EQ(ReadDdsImageInfo(file.data(), file.size(), &info), kOk);
     EXPECT_EQ(info.width, 5u);
     EXPECT_EQ(info.height, 3u);
     for (int32_t format : kTargetFormats) {
@@ -156,7 +156,7 @@ TEST(DdsContainer, ABlockFormatMissingItsLastBlockIsRefused) {
   // 13 x 7 DXT5: 4 x 2 blocks of 16 bytes.
   Bytes file = Concat(LegacyHeader(13, 7, FourCcFormat(FourCc("DXT5"))), Bytes(8 * 16, 0));
   ImageFileInfo info{};
-  ASSERT_EQ(ReadImageInfo(file.data(), file.size(), &info), kOk);
+  ASSERT_EQ(ReadDdsImageInfo(file.data(), file.size(), &info), kOk);
   file.resize(file.size() - 16);
   ExpectRefusedUntouched(file, 13, 7);
 }
@@ -278,7 +278,7 @@ const Rejection kRejections[] = {
 TEST(DdsContainer, HeadersWeCannotReadAreRefusedBeforeTheSurfaceIsTouched) {
   ImageFileInfo info{};
   const Bytes valid = Template();
-  ASSERT_EQ(ReadImageInfo(valid.data(), valid.size(), &info), kOk);
+  ASSERT_EQ(ReadDdsImageInfo(valid.data(), valid.size(), &info), kOk);
   for (const Rejection& row : kRejections) {
     SCOPED_TRACE(row.name);
     Bytes file = Template();
@@ -425,7 +425,7 @@ TEST(DdsContainer, InformationReportsLevelZeroDepthLevelsAndFormat) {
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.name);
     ImageFileInfo info{};
-    ASSERT_EQ(ReadImageInfo(c.file.data(), c.file.size(), &info), kOk);
+    ASSERT_EQ(ReadDdsImageInfo(c.file.data(), c.file.size(), &info), kOk);
     EXPECT_EQ(info.width, c.expected.width);
     EXPECT_EQ(info.height, c.expected.height);
     EXPECT_EQ(info.depth, c.expected.depth);
@@ -439,25 +439,25 @@ TEST(DdsContainer, TheHeadAndTheFileSizeDecideAsTheWholeFileDoes) {
   const Bytes head = LegacyHeader(brellin::kMaxImageSide, brellin::kMaxImageSide, FourCcFormat(FourCc("DXT1")));
   const uint64_t whole = kLegacyHeaderBytes + uint64_t{4096} * 4096 * 8;
   ImageFileInfo info{};
-  ASSERT_EQ(ReadImageInfo(head.data(), head.size(), whole, &info), kOk);
+  ASSERT_EQ(ReadDdsImageInfo(head.data(), head.size(), whole, &info), kOk);
   EXPECT_EQ(info.width, brellin::kMaxImageSide);
   EXPECT_EQ(info.height, brellin::kMaxImageSide);
-  EXPECT_EQ(ReadImageInfo(head.data(), head.size(), whole - 1, &info), kInvalidData);
+  EXPECT_EQ(ReadDdsImageInfo(head.data(), head.size(), whole - 1, &info), kInvalidData);
   // A head claiming more bytes than the file has is not a file.
-  EXPECT_EQ(ReadImageInfo(head.data(), head.size(), head.size() - 1, &info), kInvalidData);
+  EXPECT_EQ(ReadDdsImageInfo(head.data(), head.size(), head.size() - 1, &info), kInvalidData);
 }
 
 TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSurface) {
   const Bytes file = Template();
   ImageFileInfo info{};
-  EXPECT_EQ(ReadImageInfo(nullptr, file.size(), &info), kInvalidCall);
-  EXPECT_EQ(ReadImageInfo(file.data(), 0, &info), kInvalidCall);
-  EXPECT_EQ(ReadImageInfo(file.data(), file.size(), nullptr), kInvalidCall);
+  EXPECT_EQ(ReadDdsImageInfo(nullptr, file.size(), &info), kInvalidCall);
+  EXPECT_EQ(ReadDdsImageInfo(file.data(), 0, &info), kInvalidCall);
+  EXPECT_EQ(ReadDdsImageInfo(file.data(), file.size(), nullptr), kInvalidCall);
 
   TestSurface surface(4, 4, 22);
-  EXPECT_EQ(LoadIntoSurface(nullptr, file.data(), file.size()), kInvalidCall);
-  EXPECT_EQ(LoadIntoSurface(surface.get(), nullptr, file.size()), kInvalidCall);
-  EXPECT_EQ(LoadIntoSurface(surface.get(), file.data(), 0), kInvalidCall);
+  EXPECT_EQ(LoadDdsIntoSurface(nullptr, file.data(), file.size()), kInvalidCall);
+  EXPECT_EQ(LoadDdsIntoSurface(surface.get(), nullptr, file.size()), kInvalidCall);
+  EXPECT_EQ(LoadDdsIntoSurface(surface.get(), file.data(), 0), kInvalidCall);
 
   struct SurfaceCase {
     const char* name;
@@ -472,13 +472,13 @@ TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSurface) {
     SCOPED_TRACE(c.name);
     TestSurface inner(c.width, c.height, 22);
     WatchedSurface watched(inner.get(), c.claimedFormat);
-    EXPECT_EQ(LoadIntoSurface(&watched, file.data(), file.size()), kInvalidCall);
+    EXPECT_EQ(LoadDdsIntoSurface(&watched, file.data(), file.size()), kInvalidCall);
     EXPECT_EQ(watched.locks, 0);
   }
   // Data we cannot read goes into no surface either way.
   TestSurface right(4, 4, 22);
   WatchedSurface watched(right.get());
-  EXPECT_EQ(LoadIntoSurface(&watched, file.data(), 100), kInvalidData);
+  EXPECT_EQ(LoadDdsIntoSurface(&watched, file.data(), 100), kInvalidData);
   EXPECT_EQ(watched.locks, 0);
 }
 
@@ -487,9 +487,9 @@ TEST(DdsContainer, ALockThatFailsIsPassedOn) {
   TestSurface surface(4, 4, 21);
   brellin::graphics::LockedRect held{};
   ASSERT_EQ(surface.get()->LockRect(&held, nullptr, 0), kOk);  // a second lock is refused
-  EXPECT_EQ(LoadIntoSurface(surface.get(), file.data(), file.size()), kInvalidCall);
+  EXPECT_EQ(LoadDdsIntoSurface(surface.get(), file.data(), file.size()), kInvalidCall);
   surface.get()->UnlockRect();
-  EXPECT_EQ(LoadIntoSurface(surface.get(), file.data(), file.size()), kOk);
+  EXPECT_EQ(LoadDdsIntoSurface(surface.get(), file.data(), file.size()), kOk);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/dds/dds_file.h"
+#include "graphics/dds_file.h"
 #include "graphics/limits.h"
 #include "tests/unit/dds_test_files.h"
 
@@ -53,14 +53,14 @@ Bytes Dxt1WithMips() {
 
 TEST_F(DdsFile, TheHeadIsTheHeadersAndTheFileSizeIsKnown) {
   const Bytes whole = Dxt1WithMips();
-  dds::FileBytes head;
-  ASSERT_EQ(dds::ReadFileHead(Write("mips", whole).c_str(), &head), kOk);
+  brellin::graphics::FileBytes head;
+  ASSERT_EQ(brellin::graphics::ReadFileHead(Write("mips", whole).c_str(), &head), kOk);
   EXPECT_EQ(head.size(), 148u);  // enough for a DX10 extension, no more
   EXPECT_EQ(head.fileSize(), whole.size());
   EXPECT_TRUE(std::equal(head.data(), head.data() + head.size(), whole.begin()));
 
   const Bytes tiny = Concat(LegacyHeader(1, 1, MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), {0x80});
-  ASSERT_EQ(dds::ReadFileHead(Write("tiny", tiny).c_str(), &head), kOk);
+  ASSERT_EQ(brellin::graphics::ReadFileHead(Write("tiny", tiny).c_str(), &head), kOk);
   EXPECT_EQ(head.size(), tiny.size());
   EXPECT_EQ(head.fileSize(), tiny.size());
 }
@@ -78,14 +78,14 @@ TEST_F(DdsFile, InformationFromAFileShorterThanItsHeaderDeclaresIsRefused) {
 
 TEST_F(DdsFile, TheLoadReadsUpToTheEndOfTheFirstImageOnly) {
   const Bytes whole = Dxt1WithMips();
-  dds::FileBytes bytes;
-  ASSERT_EQ(dds::ReadFileToLoad(Write("mips", whole).c_str(), &bytes), kOk);
+  brellin::graphics::FileBytes bytes;
+  ASSERT_EQ(brellin::graphics::ReadFileToLoad(Write("mips", whole).c_str(), &bytes), kOk);
   EXPECT_EQ(bytes.size(), kLegacyHeaderBytes + 64);
   EXPECT_EQ(bytes.fileSize(), whole.size());
   EXPECT_TRUE(std::equal(bytes.data(), bytes.data() + bytes.size(), whole.begin()));
   // A P8 file's palette comes along.
   const Bytes p8 = Concat(Concat(LegacyHeader(2, 1, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0)), Bytes(1024, 9)), {1, 2});
-  ASSERT_EQ(dds::ReadFileToLoad(Write("p8", Concat(p8, Bytes(50, 0))).c_str(), &bytes), kOk);
+  ASSERT_EQ(brellin::graphics::ReadFileToLoad(Write("p8", Concat(p8, Bytes(50, 0))).c_str(), &bytes), kOk);
   EXPECT_EQ(bytes.size(), p8.size());
 }
 
@@ -104,19 +104,19 @@ TEST_F(DdsFile, LoadingFromAFileGivesWhatLoadingFromMemoryGives) {
 
 TEST_F(DdsFile, FilesThatCannotBeReadAreInvalidData) {
   ImageFileInfo info{};
-  dds::FileBytes bytes;
+  brellin::graphics::FileBytes bytes;
   const std::string missing = std::string(BRELLIN_BINARY_DIR) + "/dds_file_test_no_such_file.dds";
   EXPECT_EQ(platform_.GetImageInfoFromFile(missing.c_str(), &info), kInvalidData);
-  EXPECT_EQ(dds::ReadFileToLoad(missing.c_str(), &bytes), kInvalidData);
+  EXPECT_EQ(brellin::graphics::ReadFileToLoad(missing.c_str(), &bytes), kInvalidData);
   const std::string empty = Write("empty", Bytes());
   EXPECT_EQ(platform_.GetImageInfoFromFile(empty.c_str(), &info), kInvalidData);
-  EXPECT_EQ(dds::ReadFileToLoad(empty.c_str(), &bytes), kInvalidData);
+  EXPECT_EQ(brellin::graphics::ReadFileToLoad(empty.c_str(), &bytes), kInvalidData);
   // A header declaring 4 GiB of floats is refused from the header, before anything of its size is
   // asked for (an attempt would answer out of memory).
   Bytes huge = LegacyHeader(brellin::kMaxImageSide, brellin::kMaxImageSide, FourCcFormat(116));
   const std::string hugePath = Write("huge", huge);
   EXPECT_EQ(platform_.GetImageInfoFromFile(hugePath.c_str(), &info), kInvalidData);
-  EXPECT_EQ(dds::ReadFileToLoad(hugePath.c_str(), &bytes), kInvalidData);
+  EXPECT_EQ(brellin::graphics::ReadFileToLoad(hugePath.c_str(), &bytes), kInvalidData);
   TestSurface surface(4, 4, 22);
   EXPECT_EQ(platform_.LoadSurfaceFromFile(surface.get(), hugePath.c_str()), kInvalidData);
 }

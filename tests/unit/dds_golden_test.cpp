@@ -69,7 +69,7 @@ TEST(DdsGolden, EveryFixtureMatchesTheOutsideDecoderInEverySurfaceFormat) {
     const Bytes file = ReadFixture(row.file);
     ASSERT_FALSE(file.empty());
     ImageFileInfo info{};
-    ASSERT_EQ(brellin::dds::ReadImageInfo(file.data(), file.size(), &info), kOk);
+    ASSERT_EQ(brellin::graphics::ReadDdsImageInfo(file.data(), file.size(), &info), kOk);
     EXPECT_EQ(info.width, row.width);
     EXPECT_EQ(info.height, row.height);
     for (int32_t format : dds_test::kTargetFormats) {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "graphics/dds/bc6h_halves.h"
-#include "graphics/dds/channel_convert.h"
+#include "dds/bc6h_halves.h"
+#include "dds/channel_convert.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {
@@ -230,10 +230,10 @@ TEST(DdsPixels, AFourByteSurfaceGetsTheAlphaOr255NeverAStoredUnusedByte) {
     SCOPED_TRACE(c.name);
     for (int32_t format : {21, 22}) {
       brellin::graphics::ImageFileInfo info{};
-      ASSERT_EQ(brellin::dds::ReadImageInfo(c.file.data(), c.file.size(), &info), kOk);
+      ASSERT_EQ(brellin::graphics::ReadDdsImageInfo(c.file.data(), c.file.size(), &info), kOk);
       TestSurface sized(info.width, info.height, format);
       sized.Fill(0x11);
-      ASSERT_EQ(brellin::dds::LoadIntoSurface(sized.get(), c.file.data(), c.file.size()), kOk);
+      ASSERT_EQ(brellin::graphics::LoadDdsIntoSurface(sized.get(), c.file.data(), c.file.size()), kOk);
       EXPECT_EQ(sized.FourthBytes(), c.fourth);
     }
   }

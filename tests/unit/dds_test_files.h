@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/dds/dds_loader.h"
+#include "graphics/dds_surface.h"
 #include "graphics/platform.h"
 #include "graphics/software_backend.h"
 
@@ -225,11 +225,11 @@ constexpr int32_t kTargetFormats[] = {20, 21, 22};
 // Loads file into a new surface of the image's size and format; the BGR bytes, or empty on error.
 inline brellin::graphics::HResult LoadBgr(const Bytes& file, int32_t format, Bytes* bgr) {
   brellin::graphics::ImageFileInfo info{};
-  brellin::graphics::HResult result = brellin::dds::ReadImageInfo(file.data(), file.size(), &info);
+  brellin::graphics::HResult result = brellin::graphics::ReadDdsImageInfo(file.data(), file.size(), &info);
   if (result != brellin::graphics::kOk) return result;
   TestSurface surface(info.width, info.height, format);
   if (surface.get() == nullptr) return brellin::graphics::kOutOfMemory;
-  result = brellin::dds::LoadIntoSurface(surface.get(), file.data(), file.size());
+  result = brellin::graphics::LoadDdsIntoSurface(surface.get(), file.data(), file.size());
   if (result == brellin::graphics::kOk) *bgr = surface.Bgr();
   return result;
 }

@@ -87,7 +87,7 @@ TEST(DdsWriterHeaders, ReadAsTheFormatTheirWriterMeantAndNotOneByteShort) {
   for (const WriterHeader& row : Rows()) {
     SCOPED_TRACE(row.name);
     ImageFileInfo info{};
-    ASSERT_EQ(brellin::dds::ReadImageInfo(row.file.data(), row.file.size(), &info), kOk);
+    ASSERT_EQ(brellin::graphics::ReadDdsImageInfo(row.file.data(), row.file.size(), &info), kOk);
     EXPECT_EQ(info.format, row.d3dFormat);
     for (int32_t format : kTargetFormats) {
       SCOPED_TRACE(format);
@@ -96,7 +96,7 @@ TEST(DdsWriterHeaders, ReadAsTheFormatTheirWriterMeantAndNotOneByteShort) {
       EXPECT_EQ(bgr, row.bgr);
     }
     const Bytes shorter(row.file.begin(), row.file.end() - 1);
-    EXPECT_EQ(brellin::dds::ReadImageInfo(shorter.data(), shorter.size(), &info), kInvalidData);
+    EXPECT_EQ(brellin::graphics::ReadDdsImageInfo(shorter.data(), shorter.size(), &info), kInvalidData);
   }
 }
 

@@ -46,10 +46,10 @@ uint32_t FloatBits(float value) {
 
 class ReduceRatioTest : public testing::Test {
  protected:
-  void SetUp() override { brellin::graphics::WriteFloatControls(brellin::testing_support::kWindowsDefault); }
+  void SetUp() override { brellin::dds::WriteFloatControls(brellin::testing_support::kWindowsDefault); }
 
  private:
-  brellin::graphics::KeepFloatControls keep_;
+  brellin::dds::KeepFloatControls keep_;
 };
 
 TEST_F(ReduceRatioTest, RatioIsTheSinglePrecisionQuotientForEveryPairUpTo2048AndLongAxes) {

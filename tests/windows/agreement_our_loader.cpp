@@ -1,4 +1,4 @@
-#include "graphics/dds/dds_loader.h"
+#include "graphics/dds_surface.h"
 #include "graphics/software_backend.h"
 #include "tests/windows/agreement_readers.h"
 
@@ -7,7 +7,7 @@ namespace brellin::agreement {
 Reading ReadWithOurLoader(const std::vector<uint8_t>& data, uint32_t width, uint32_t height) {
   Reading reading;
   graphics::ImageFileInfo info{};
-  reading.infoResult = dds::ReadImageInfo(data.data(), data.size(), &info);
+  reading.infoResult = graphics::ReadDdsImageInfo(data.data(), data.size(), &info);
   if (graphics::Succeeded(reading.infoResult)) {
     reading.width = info.width;
     reading.height = info.height;
@@ -18,7 +18,7 @@ Reading ReadWithOurLoader(const std::vector<uint8_t>& data, uint32_t width, uint
     reading.loadResult = graphics::kOutOfMemory;
     return reading;
   }
-  reading.loadResult = dds::LoadIntoSurface(surface, data.data(), data.size());
+  reading.loadResult = graphics::LoadDdsIntoSurface(surface, data.data(), data.size());
   graphics::LockedRect locked{};
   if (graphics::Succeeded(reading.loadResult) &&
       graphics::Succeeded(surface->LockRect(&locked, nullptr, graphics::kLockReadOnly))) {

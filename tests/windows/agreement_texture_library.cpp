@@ -13,10 +13,10 @@ namespace {
 // in force for the code under test, and leaves those as they were.
 class ReferenceFloatControls {
  public:
-  ReferenceFloatControls() { graphics::WriteFloatControls(testing_support::kWindowsDefault); }
+  ReferenceFloatControls() { dds::WriteFloatControls(testing_support::kWindowsDefault); }
 
  private:
-  graphics::KeepFloatControls keep_;
+  dds::KeepFloatControls keep_;
 };
 
 // One hidden window and one HAL device for the whole program: wine makes a device slowly.

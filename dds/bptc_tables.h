@@ -1,0 +1,29 @@
+// Tables shared by the BC6H and BC7 decoders: partitions, anchor texels, interpolation weights.
+#ifndef BRELLIN_DDS_BPTC_TABLES_H
+#define BRELLIN_DDS_BPTC_TABLES_H
+
+#include <cstdint>
+
+namespace brellin {
+namespace dds {
+
+// Subset of each texel (row-major), 2 bits a texel from the low bits up, for the 64 two-subset
+// and 64 three-subset partitions. BC6H uses the first 32 two-subset partitions.
+extern const uint32_t kPartitions2[64];
+extern const uint32_t kPartitions3[64];
+
+// Anchor texel (its index is stored with one bit less) of subset 1 in two-subset partitions,
+// and of subsets 1 and 2 in three-subset partitions. Texel 0 anchors subset 0 everywhere.
+extern const uint8_t kAnchor2[64];
+extern const uint8_t kAnchor3Second[64];
+extern const uint8_t kAnchor3Third[64];
+
+// 6-bit interpolation weights of 2-, 3- and 4-bit indices.
+extern const uint8_t kWeights2[4];
+extern const uint8_t kWeights3[8];
+extern const uint8_t kWeights4[16];
+
+}  // namespace dds
+}  // namespace brellin
+
+#endif  // BRELLIN_DDS_BPTC_TABLES_H

@@ -1,0 +1,59 @@
+// The DDS codec: what a file holds, read from its first bytes, and the decode of any of its
+// subresources (a mip level of a cube face or array item, a slice of a volume) into the
+// caller's pixels. Bytes in, pixels out: no platform, no allocation, a Status for every refusal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dds/pixel_sink.h"
+#include "dds/status.h"
+
+namespace brellin::dds {
+
+// The most of a file's head that ReadInfo and LocateSubresource look at.
+constexpr size_t kHeadBytes = 148;
+
+struct ImageInfo {
+  uint32_t width;      // of mip level 0
+  uint32_t height;
+  uint32_t depth;      // slices of a volume's level 0, else 1
+  uint32_t mipLevels;  // levels of every image
+  uint32_t faces;      // images of one array item: the faces a cube map stores, else 1
+  uint32_t arraySize;  // array items
+  int32_t d3dFormat;   // the Direct3D 9 format code of the pixels, 0 when they have none
+  bool dx10Header;
+  uint64_t firstEnd;   // one past the first subresource: the bytes a file must hold to be read at all
+  uint64_t endOffset;  // one past the last subresource (UINT64_MAX when no file could hold it)
+};
+
+// Image = item × faces + face.
+struct Subresource {
+  uint32_t mip = 0;
+  uint32_t image = 0;
+  uint32_t slice = 0;
+};
+
+struct SubresourceRange {
+  uint64_t offset;  // of the subresource's first byte in the file
+  uint64_t bytes;
+  uint32_t width;
+  uint32_t height;
+};
+
+// head holds the file's first headSize bytes (all of it, or at least the first 148); fileSize is
+// the whole file's size. Not ok when the file cannot be read at all, including a first
+// subresource that the file does not hold whole (kDataTooShort: its end, the file's size).
+Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageInfo* info);
+
+// Where one subresource lies; kNoSuchSubresource past the counts. The range may lie beyond the
+// file's end: Decode then answers kDataTooShort.
+Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
+                         SubresourceRange* range);
+
+// Decodes one subresource of the file whose first size bytes are data into the sink, which must
+// have the subresource's width and height. Everything is checked before the first pixel is
+// written, so a refusal leaves the sink untouched.
+Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink);
+
+}  // namespace brellin::dds

@@ -1,0 +1,24 @@
+// Which vector instructions the block decoders may use. The 32-bit builds must run on processors
+// without SSE2, so vector code lives in functions compiled for their own target and is picked
+// from here at run time; the scalar code stays and gives the same bits.
+#ifndef BRELLIN_DDS_CPU_FEATURES_H
+#define BRELLIN_DDS_CPU_FEATURES_H
+
+namespace brellin {
+namespace dds {
+
+struct BlockSimd {
+  bool sse2;
+  bool ssse3;
+};
+
+// Detected once, before main; tests may switch it (not while blocks are being decoded).
+extern BlockSimd blockSimd;
+
+// Makes every block decoder take its scalar path (true) or whatever the processor supports (false).
+void ForceScalarBlockDecodersForTesting(bool scalar);
+
+}  // namespace dds
+}  // namespace brellin
+
+#endif  // BRELLIN_DDS_CPU_FEATURES_H

@@ -1,0 +1,25 @@
+// Where the codec writes a subresource's pixels: the caller's memory, described by the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace brellin::dds {
+
+enum class PixelLayout : uint8_t {
+  kBgrx,  // 4 bytes: blue, green, red, and a fourth byte that is not defined to be the alpha
+  kBgr,   // 3 bytes: blue, green, red
+  kRgba,  // 4 bytes: red, green, blue, alpha (255 where the format has none)
+};
+
+constexpr uint32_t BytesPerPixel(PixelLayout layout) { return layout == PixelLayout::kBgr ? 3 : 4; }
+
+struct PixelSink {
+  uint8_t* bits;      // the top-left pixel
+  ptrdiff_t pitch;    // bytes from one row's start to the next; at least width × the pixel's bytes
+  uint32_t width;     // must be the subresource's
+  uint32_t height;
+  PixelLayout layout;
+};
+
+}  // namespace brellin::dds

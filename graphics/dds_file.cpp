@@ -1,0 +1,95 @@
+// Large-file offsets on 32-bit Linux, so the size of a file above 2 GiB is known.
+#if !defined(_WIN32) && !defined(_FILE_OFFSET_BITS)
+#define _FILE_OFFSET_BITS 64
+#endif
+
+#include "graphics/dds_file.h"
+
+#include <cstdio>
+#include <new>
+
+#include "dds/codec.h"
+#include "graphics/dds_surface.h"
+
+namespace brellin::graphics {
+
+namespace {
+
+
+class OpenFile {
+ public:
+  // fopen takes the path in the ANSI code page on Windows, as the host passes it.
+  explicit OpenFile(const char* path) : stream_(std::fopen(path, "rb")) {}
+  ~OpenFile() {
+    if (stream_ != nullptr) std::fclose(stream_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  bool IsOpen() const { return stream_ != nullptr; }
+
+  // The file's size, or -1.
+  int64_t Size() {
+#if defined(_WIN32)
+    if (_fseeki64(stream_, 0, SEEK_END) != 0) return -1;
+    const int64_t size = _ftelli64(stream_);
+    return _fseeki64(stream_, 0, SEEK_SET) == 0 ? size : -1;
+#else
+    if (fseeko(stream_, 0, SEEK_END) != 0) return -1;
+    const int64_t size = ftello(stream_);
+    return fseeko(stream_, 0, SEEK_SET) == 0 ? size : -1;
+#endif
+  }
+
+  bool Read(uint8_t* into, size_t bytes) { return std::fread(into, 1, bytes, stream_) == bytes; }
+
+ private:
+  std::FILE* stream_;
+};
+
+// Reads the first min(fileSize, dds::kHeadBytes) bytes into head.
+HResult ReadHead(OpenFile& stream, uint8_t* head, size_t* headSize, uint64_t* fileSize) {
+  if (!stream.IsOpen()) return kInvalidData;
+  const int64_t size = stream.Size();
+  if (size <= 0) return kInvalidData;
+  *fileSize = static_cast<uint64_t>(size);
+  *headSize = *fileSize < dds::kHeadBytes ? static_cast<size_t>(*fileSize) : dds::kHeadBytes;
+  return stream.Read(head, *headSize) ? kOk : kInvalidData;
+}
+
+}  // namespace
+
+HResult ReadFileHead(const char* path, FileBytes* file) {
+  OpenFile stream(path);
+  std::unique_ptr<uint8_t[]> head(new (std::nothrow) uint8_t[dds::kHeadBytes]);
+  if (head == nullptr) return kOutOfMemory;
+  size_t headSize = 0;
+  uint64_t fileSize = 0;
+  const HResult result = ReadHead(stream, head.get(), &headSize, &fileSize);
+  if (Succeeded(result)) file->Reset(std::move(head), headSize, fileSize);
+  return result;
+}
+
+HResult ReadFileToLoad(const char* path, FileBytes* file) {
+  OpenFile stream(path);
+  uint8_t head[dds::kHeadBytes];
+  size_t headSize = 0;
+  uint64_t fileSize = 0;
+  HResult result = ReadHead(stream, head, &headSize, &fileSize);
+  if (!Succeeded(result)) return result;
+  uint64_t needed = 0;
+  result = DdsBytesToLoad(head, headSize, fileSize, &needed);
+  if (!Succeeded(result)) return result;
+  if (needed > SIZE_MAX) return kOutOfMemory;
+  const size_t bytes = static_cast<size_t>(needed);
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[bytes]);
+  if (data == nullptr) return kOutOfMemory;
+  // The head is already in; the rest follows it in the file.
+  const size_t fromHead = headSize < bytes ? headSize : bytes;
+  for (size_t i = 0; i < fromHead; ++i) data[i] = head[i];
+  if (!stream.Read(data.get() + fromHead, bytes - fromHead)) return kInvalidData;
+  file->Reset(std::move(data), bytes, fileSize);
+  return kOk;
+}
+
+}  // namespace brellin::graphics

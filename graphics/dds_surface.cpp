@@ -1,0 +1,75 @@
+#include "graphics/dds_surface.h"
+
+#include "dds/codec.h"
+
+namespace brellin::graphics {
+
+namespace {
+
+bool PixelLayoutOf(int32_t format, dds::PixelLayout* layout) {
+  if (format == kFormatR8G8B8) {
+    *layout = dds::PixelLayout::kBgr;
+    return true;
+  }
+  if (format == kFormatA8R8G8B8 || format == kFormatX8R8G8B8) {
+    *layout = dds::PixelLayout::kBgrx;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HResult ToHResult(const dds::Status& status) {
+  switch (status.code) {
+    case dds::StatusCode::kOk:
+      return kOk;
+    case dds::StatusCode::kBadArgument:
+    case dds::StatusCode::kSinkMismatch:
+      return kInvalidCall;
+    default:
+      return kInvalidData;
+  }
+}
+
+HResult ReadDdsImageInfo(const uint8_t* data, size_t size, ImageFileInfo* info) {
+  return ReadDdsImageInfo(data, size, size, info);
+}
+
+HResult ReadDdsImageInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageFileInfo* info) {
+  if (head == nullptr || headSize == 0 || info == nullptr) return kInvalidCall;
+  dds::ImageInfo image;
+  const dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
+  if (!status.ok()) return ToHResult(status);
+  *info = ImageFileInfo{image.width, image.height, image.depth, image.mipLevels, image.d3dFormat};
+  return kOk;
+}
+
+HResult DdsBytesToLoad(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t* bytes) {
+  if (head == nullptr || headSize == 0 || bytes == nullptr) return kInvalidCall;
+  dds::ImageInfo image;
+  const dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
+  if (status.ok()) *bytes = image.firstEnd;
+  return ToHResult(status);
+}
+
+HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size) {
+  if (surface == nullptr || data == nullptr || size == 0) return kInvalidCall;
+  const SurfaceDescription target = surface->Describe();
+  dds::PixelLayout layout;
+  if (!PixelLayoutOf(target.format, &layout)) return kInvalidCall;
+  dds::ImageInfo image;
+  const dds::Status status = dds::ReadInfo(data, size, size, &image);
+  if (!status.ok()) return ToHResult(status);
+  if (target.width != image.width || target.height != image.height) return kInvalidCall;
+
+  LockedRect locked{0, nullptr};
+  HResult result = surface->LockRect(&locked, nullptr, 0);
+  if (!Succeeded(result)) return result;
+  const dds::PixelSink sink{locked.bits, locked.pitch, target.width, target.height, layout};
+  const dds::Status decoded = dds::Decode(data, size, dds::Subresource{}, sink);
+  result = surface->UnlockRect();
+  return decoded.ok() ? result : ToHResult(decoded);
+}
+
+}  // namespace brellin::graphics

@@ -1,0 +1,34 @@
+// The codec seen from the platform: its information as the image operations report it and the
+// decode of an image's first subresource into a whole locked surface, with platform results.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dds/status.h"
+#include "graphics/platform.h"
+
+namespace brellin::graphics {
+
+// kOk for ok, kInvalidCall for a bad argument or a surface that does not fit, kInvalidData for
+// any file the codec refuses.
+HResult ToHResult(const dds::Status& status);
+
+// Width and height of the image the plug-in shows (mip level 0 of the first face, slice or item),
+// with its depth, mip levels and Direct3D 9 format code (0 when it has none).
+HResult ReadDdsImageInfo(const uint8_t* data, size_t size, ImageFileInfo* info);
+
+// The same from a file's first headSize bytes (at least the first 148, or the whole file) and
+// its size.
+HResult ReadDdsImageInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageFileInfo* info);
+
+// Decodes the image into the whole surface, which must have the image's size and format 20, 21
+// or 22. The surface is locked only once everything has been checked, so a refused file leaves
+// it untouched.
+HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size);
+
+// How many of the file's first bytes LoadDdsIntoSurface reads (headers, palette and the image),
+// from the file's first headSize bytes and its size.
+HResult DdsBytesToLoad(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t* bytes);
+
+}  // namespace brellin::graphics
