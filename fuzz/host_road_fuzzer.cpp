@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
+#include "abi/entry_points.h"
 #include "graphics/limits.h"
 #include "graphics/software_backend.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 
 namespace {
 

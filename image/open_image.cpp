@@ -2,10 +2,9 @@
 
 #include <new>
 
+#include "abi/status_code.h"
 #include "graphics/display_context.h"
 #include "graphics/hresult.h"
-#include "plugin/identity.h"
-#include "plugin/status_code.h"
 
 namespace brellin {
 
@@ -104,8 +103,8 @@ void CloseImage(ImageHandle* handle) {
   delete handle;
 }
 
-void FillImageInfo(const ImageHandle& handle, ImageInfo* info) {
-  info->formatId = CurrentFormatId();
+void FillImageInfo(const ImageHandle& handle, uint32_t formatId, ImageInfo* info) {
+  info->formatId = formatId;
   info->width = handle.width;
   info->height = handle.height;
   info->bitCount = handle.reportedBitCount;

@@ -1,14 +1,14 @@
 // The exported entry points. Each makes its cheap checks and hands the work on; none lets an
 // exception reach the host.
+#include "abi/entry_points.h"
+#include "abi/status_code.h"
 #include "decode/page_decode.h"
 #include "decode/scaled_decode.h"
 #include "graphics/display_context.h"
 #include "image/open_image.h"
 #include "plugin/about_dialog.h"
-#include "plugin/brellin.h"
 #include "plugin/error_messages.h"
 #include "plugin/identity.h"
-#include "plugin/status_code.h"
 
 using brellin::ImageHandle;
 
@@ -75,7 +75,7 @@ BRELLIN_API IDP_CloseImage(void* handle) {
 
 BRELLIN_API IDP_GetImageInfo(void* handle, brellin::ImageInfo* info) {
   if (!HasSurface(handle)) return brellin::NoSurface;
-  brellin::FillImageInfo(*AsHandle(handle), info);
+  brellin::FillImageInfo(*AsHandle(handle), brellin::CurrentFormatId(), info);
   return brellin::Ok;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/status_code.h"
+#include "abi/status_code.h"
 
 namespace brellin {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/brellin.h"
+#include "abi/host_records.h"
 
 namespace brellin {
 

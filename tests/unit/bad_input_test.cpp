@@ -22,8 +22,8 @@
 #include <unistd.h>
 #endif
 
-#include "plugin/brellin.h"
-#include "plugin/status_code.h"
+#include "abi/entry_points.h"
+#include "abi/status_code.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {

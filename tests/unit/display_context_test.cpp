@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "abi/entry_points.h"
+#include "abi/status_code.h"
 #include "graphics/display_context.h"
 #include "graphics/hresult.h"
-#include "plugin/brellin.h"
 #include "plugin/identity.h"
-#include "plugin/status_code.h"
 #include "tests/support/scripted_platform.h"
 
 namespace {

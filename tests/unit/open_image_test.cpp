@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "abi/entry_points.h"
 #include "graphics/display_context.h"
 #include "graphics/hresult.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 #include "plugin/identity.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/unit/scripted_image.h"
