@@ -34,6 +34,7 @@ namespace {
 using brellin::graphics::Direct3D;
 using brellin::graphics::HResult;
 using brellin::graphics::ImageFileInfo;
+using brellin::graphics::InstanceHandle;
 using brellin::graphics::Surface;
 using brellin::graphics::WindowHandle;
 
@@ -66,7 +67,9 @@ class RecordingPlatform final : public brellin::graphics::Platform {
     if (block != nullptr) ROAD_CHECK(liveBlocks.erase(block) == 1);
     inner_.GlobalRelease(block);
   }
-  WindowHandle CreateHiddenWindow() override { return inner_.CreateHiddenWindow(); }
+  WindowHandle CreateHiddenWindow(InstanceHandle moduleInstance) override {
+    return inner_.CreateHiddenWindow(moduleInstance);
+  }
   void DestroyHiddenWindow(WindowHandle window) override { inner_.DestroyHiddenWindow(window); }
 
   size_t SizeOf(const void* block) const {

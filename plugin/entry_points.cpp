@@ -9,6 +9,7 @@
 #include "plugin/about_dialog.h"
 #include "plugin/error_messages.h"
 #include "plugin/identity.h"
+#include "plugin/module_instance.h"
 
 using brellin::ImageHandle;
 
@@ -33,8 +34,9 @@ bool HasSurface(void* handle) { return handle != nullptr && AsHandle(handle)->su
 BRELLIN_API IDP_Init(brellin::InitRecord* record) {
   brellin::FillInitRecord(record);
   brellin::SetFormatId(brellin::kDdsFormatId);
-  return Guarded(brellin::InitFailed,
-                 [] { return brellin::graphics::InitDisplayContext() ? brellin::Ok : brellin::InitFailed; });
+  return Guarded(brellin::InitFailed, [] {
+    return brellin::graphics::InitDisplayContext(brellin::ModuleInstance()) ? brellin::Ok : brellin::InitFailed;
+  });
 }
 
 BRELLIN_API IDP_Free() {
