@@ -182,7 +182,7 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
     // A target of 0 or less may be accepted, with nothing to hand out.
     const uint64_t rowSize = tw > 0 ? uint64_t(tw) * 3 : 0;
     const uint64_t bufferBytes = th > 0 ? rowSize * uint64_t(th) : 0;
-    const uint8_t* buffer = image->lineBuffer;
+    const uint8_t* buffer = image->scaled.lineBuffer;
     if (bufferBytes > 0) {
       ROAD_CHECK(buffer != nullptr);
       ROAD_CHECK(platform.SizeOf(buffer) == bufferBytes);
@@ -213,7 +213,7 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
   // Stopped or not, the handle stays usable; sometimes the close frees the buffer instead.
   if ((request.cropFlag & 0x100) == 0) {
     ROAD_CHECK(IDP_PageDecodeStop(handle) == 0);
-    ROAD_CHECK(image->lineBuffer == nullptr);
+    ROAD_CHECK(image->scaled.lineBuffer == nullptr);
   }
 }
 

@@ -99,7 +99,7 @@ int32_t OpenImageFromMemory(const void* data, uint32_t dataSize, ImageHandle** h
 void CloseImage(ImageHandle* handle) {
   if (handle->surface != nullptr) handle->surface->Release();
   // A scaled decode that was never stopped ends here.
-  if (handle->lineBuffer != nullptr) graphics::ActivePlatform().GlobalRelease(handle->lineBuffer);
+  handle->scaled.End();
   delete handle;
 }
 
