@@ -21,7 +21,6 @@ bool LineBufferBytes(int32_t targetWidth, int32_t targetHeight, int32_t pixelByt
 }  // namespace
 
 bool StartScaledDecode(ImageHandle* handle, const DecodeRequest& request, ScaledDecodeInfo* info) {
-  if (handle->surface == nullptr) return false;
   ScaledDecodeSession& session = handle->scaled;
 
   // A decode that was never stopped, or a start that failed at its lock, still holds a buffer.
