@@ -209,6 +209,13 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
       if (i < th) ROAD_CHECK(uint64_t(at - start) == uint64_t(i) * rowSize);
       TouchEnds(line.linePixels, size_t(rowSize));
     }
+  } else {
+    // A failed start hands out no line, whatever buffer it got before failing.
+    brellin::LineRecord line, untouched;
+    std::memset(&line, 0xA5, sizeof line);
+    std::memset(&untouched, 0xA5, sizeof untouched);
+    ROAD_CHECK(IDP_PageDecodeStep(handle, &line) == -6);
+    ROAD_CHECK(std::memcmp(&line, &untouched, sizeof line) == 0);
   }
   // Stopped or not, the handle stays usable; sometimes the close frees the buffer instead.
   if ((request.cropFlag & 0x100) == 0) {
