@@ -1,7 +1,7 @@
 #pragma once
 
+#include "abi/host_records.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 
 namespace brellin {
 

@@ -9,12 +9,6 @@ namespace brellin {
 
 namespace {
 
-void ReleaseLineBuffer(ImageHandle* handle) {
-  if (handle->lineBuffer == nullptr) return;
-  graphics::ActivePlatform().GlobalRelease(handle->lineBuffer);
-  handle->lineBuffer = nullptr;
-}
-
 // Bytes of the whole scaled picture; false for a target of 0 or less, or one whose buffer would
 // overflow or exceed what one host block may take. The request carries no limits of its own.
 bool LineBufferBytes(int32_t targetWidth, int32_t targetHeight, int32_t pixelBytes, uint64_t* bytes) {
@@ -27,64 +21,66 @@ bool LineBufferBytes(int32_t targetWidth, int32_t targetHeight, int32_t pixelByt
 }  // namespace
 
 bool StartScaledDecode(ImageHandle* handle, const DecodeRequest& request, ScaledDecodeInfo* info) {
-  if (handle->surface == nullptr) return false;
+  ScaledDecodeSession& session = handle->scaled;
+
+  // A decode that was never stopped, or a start that failed at its lock, still holds a buffer.
+  session.End();
+  // Every way out before the pass below has run leaves the start failed.
+  session.state = ScaledDecodeState::Failed;
 
   // Everything the host is told is recorded before anything can fail.
   const graphics::Rect rect = ChooseSourceRect(*handle, request);
-  handle->scaledRect = rect;
   const int32_t pixelBytes = OutputPixelBytes(*handle);
-  handle->targetWidth = request.targetWidth;
-  handle->targetHeight = request.targetHeight;
+  session.sourceRect = rect;
+  session.targetWidth = request.targetWidth;
+  session.targetHeight = request.targetHeight;
+  session.nextLine = 0;
   info->one = 1;
   info->decodedRect = ToHostRect(rect);
-  info->targetWidth = handle->targetWidth;
-  info->targetHeight = handle->targetHeight;
+  info->targetWidth = session.targetWidth;
+  info->targetHeight = session.targetHeight;
   info->bitCount = 8 * pixelBytes;
-  handle->nextLine = 0;
-
-  // A decode that was never stopped, or a start that failed at its lock, still holds a buffer.
-  ReleaseLineBuffer(handle);
 
   // Absurd targets and rectangles outside the image fail here, before any allocation, the same
   // way a failed allocation does.
   uint64_t bufferBytes = 0;
   if (!LiesWithinImage(rect, *handle) ||
-      !LineBufferBytes(handle->targetWidth, handle->targetHeight, pixelBytes, &bufferBytes)) {
+      !LineBufferBytes(session.targetWidth, session.targetHeight, pixelBytes, &bufferBytes)) {
     return false;
   }
-  handle->lineBuffer = static_cast<uint8_t*>(graphics::ActivePlatform().GlobalAllocZeroed(static_cast<size_t>(bufferBytes)));
-  if (handle->lineBuffer == nullptr) return false;
+  session.lineBuffer = static_cast<uint8_t*>(graphics::ActivePlatform().GlobalAllocZeroed(static_cast<size_t>(bufferBytes)));
+  if (session.lineBuffer == nullptr) return false;
 
   graphics::LockedRect locked{};
-  // A refused lock leaves the zero-filled buffer in place; its lines can still be stepped through.
-  if (!graphics::Succeeded(handle->surface->LockRect(&locked, &handle->scaledRect, graphics::kLockReadOnly))) {
+  if (!graphics::Succeeded(handle->surface->LockRect(&locked, &session.sourceRect, graphics::kLockReadOnly))) {
     return false;
   }
-  const int32_t rowSize = handle->targetWidth * pixelBytes;
-  FillScaledBuffer(handle->lineBuffer, rowSize, locked.bits, locked.pitch, rect.right - rect.left,
-                   rect.bottom - rect.top, handle->targetWidth, handle->targetHeight, pixelBytes,
+  const int32_t rowSize = session.targetWidth * pixelBytes;
+  FillScaledBuffer(session.lineBuffer, rowSize, locked.bits, locked.pitch, rect.right - rect.left,
+                   rect.bottom - rect.top, session.targetWidth, session.targetHeight, pixelBytes,
                    SourcePixelBytes(*handle));
   handle->surface->UnlockRect();
+  session.state = ScaledDecodeState::Running;
   return true;
 }
 
 bool NextScaledLine(ImageHandle* handle, LineRecord* line) {
-  if (handle->lineBuffer == nullptr) return false;
-  // Every line has been handed out: a further step hands out no address at all.
-  if (handle->nextLine >= handle->targetHeight) return false;
-  const int32_t rowSize = handle->targetWidth * OutputPixelBytes(*handle);
-  const int32_t index = handle->nextLine;
+  ScaledDecodeSession& session = handle->scaled;
+  // Before a start, after a failed one, after the stop and past the last line: no address at all.
+  if (session.state != ScaledDecodeState::Running) return false;
+  const int32_t rowSize = session.targetWidth * OutputPixelBytes(*handle);
+  const int32_t index = session.nextLine;
   line->zero = 0;
-  line->outputRect = HostRect{0, 0, handle->targetWidth, handle->targetHeight};
-  line->linePixels = handle->lineBuffer + static_cast<size_t>(index) * static_cast<size_t>(rowSize);
+  line->outputRect = HostRect{0, 0, session.targetWidth, session.targetHeight};
+  line->linePixels = session.lineBuffer + static_cast<size_t>(index) * static_cast<size_t>(rowSize);
   line->lineIndex = index;
-  line->lineCount = handle->targetHeight;
+  line->lineCount = session.targetHeight;
   line->lineIndexRepeated = index;
-  line->lineCountRepeated = handle->targetHeight;
-  ++handle->nextLine;
+  line->lineCountRepeated = session.targetHeight;
+  if (++session.nextLine == session.targetHeight) session.state = ScaledDecodeState::Finished;
   return true;
 }
 
-void StopScaledDecode(ImageHandle* handle) { ReleaseLineBuffer(handle); }
+void StopScaledDecode(ImageHandle* handle) { handle->scaled.End(); }
 
 }  // namespace brellin

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "abi/host_records.h"
 #include "graphics/platform.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 
 namespace brellin {
 

@@ -2,13 +2,11 @@
 // with the input's size (they must agree), then, when the image is accepted, a load into a software
 // surface of that size in the format the input's last byte picks (which must succeed).
 //
-// Build by hand from the repository root, 64-bit (and the same with -m32 for 32-bit; the i386
-// runtimes come from libclang-rt-14-dev), on one line:
-//   clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
-//     fuzz/dds_reader_fuzzer.cpp dds/*.cpp graphics/software_backend.cpp
-//     graphics/standard_platform.cpp graphics/global_memory.cpp -o dds_reader_fuzzer
-// Run with the fixtures as the seed corpus:
-//   ./dds_reader_fuzzer -max_len=65536 corpus/ tests/fixtures/dds tests/fixtures/generated
+// Built i386 and 64-bit by `bash fuzz/build.sh` (presets fuzz and fuzz64, from the lists of
+// cmake/sources.cmake) and run by scripts/fuzz.sh. By hand, seeded with the fixtures, new inputs
+// kept out of the committed corpus:
+//   mkdir -p build/dds-corpus
+//   build/fuzz64/dds_reader_fuzzer -max_len=65536 build/dds-corpus fuzz/corpus tests/fixtures/dds tests/fixtures/generated
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -16,10 +16,10 @@
 
 #include <unistd.h>
 
+#include "abi/entry_points.h"
 #include "graphics/limits.h"
 #include "graphics/software_backend.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ namespace {
 using brellin::graphics::Direct3D;
 using brellin::graphics::HResult;
 using brellin::graphics::ImageFileInfo;
+using brellin::graphics::InstanceHandle;
 using brellin::graphics::Surface;
 using brellin::graphics::WindowHandle;
 
@@ -66,7 +67,9 @@ class RecordingPlatform final : public brellin::graphics::Platform {
     if (block != nullptr) ROAD_CHECK(liveBlocks.erase(block) == 1);
     inner_.GlobalRelease(block);
   }
-  WindowHandle CreateHiddenWindow() override { return inner_.CreateHiddenWindow(); }
+  WindowHandle CreateHiddenWindow(InstanceHandle moduleInstance) override {
+    return inner_.CreateHiddenWindow(moduleInstance);
+  }
   void DestroyHiddenWindow(WindowHandle window) override { inner_.DestroyHiddenWindow(window); }
 
   size_t SizeOf(const void* block) const {
@@ -179,7 +182,7 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
     // A target of 0 or less may be accepted, with nothing to hand out.
     const uint64_t rowSize = tw > 0 ? uint64_t(tw) * 3 : 0;
     const uint64_t bufferBytes = th > 0 ? rowSize * uint64_t(th) : 0;
-    const uint8_t* buffer = image->lineBuffer;
+    const uint8_t* buffer = image->scaled.lineBuffer;
     if (bufferBytes > 0) {
       ROAD_CHECK(buffer != nullptr);
       ROAD_CHECK(platform.SizeOf(buffer) == bufferBytes);
@@ -206,11 +209,18 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
       if (i < th) ROAD_CHECK(uint64_t(at - start) == uint64_t(i) * rowSize);
       TouchEnds(line.linePixels, size_t(rowSize));
     }
+  } else {
+    // A failed start hands out no line, whatever buffer it got before failing.
+    brellin::LineRecord line, untouched;
+    std::memset(&line, 0xA5, sizeof line);
+    std::memset(&untouched, 0xA5, sizeof untouched);
+    ROAD_CHECK(IDP_PageDecodeStep(handle, &line) == -6);
+    ROAD_CHECK(std::memcmp(&line, &untouched, sizeof line) == 0);
   }
   // Stopped or not, the handle stays usable; sometimes the close frees the buffer instead.
   if ((request.cropFlag & 0x100) == 0) {
     ROAD_CHECK(IDP_PageDecodeStop(handle) == 0);
-    ROAD_CHECK(image->lineBuffer == nullptr);
+    ROAD_CHECK(image->scaled.lineBuffer == nullptr);
   }
 }
 

@@ -237,7 +237,9 @@ Direct3D* Direct3D9Platform::CreateDirect3D(uint32_t sdkVersion) {
   return adapter;
 }
 
-WindowHandle Direct3D9Platform::CreateHiddenWindow() { return CreateHiddenWindowWin32(); }
+WindowHandle Direct3D9Platform::CreateHiddenWindow(InstanceHandle moduleInstance) {
+  return CreateHiddenWindowWin32(moduleInstance);
+}
 
 void Direct3D9Platform::DestroyHiddenWindow(WindowHandle window) { DestroyHiddenWindowWin32(window); }
 

@@ -10,7 +10,7 @@ class Direct3D9Platform final : public StandardPlatform {
  public:
   // Null when d3d9.dll cannot be loaded from the system directory or makes no object.
   Direct3D* CreateDirect3D(uint32_t sdkVersion) override;
-  WindowHandle CreateHiddenWindow() override;
+  WindowHandle CreateHiddenWindow(InstanceHandle moduleInstance) override;
   void DestroyHiddenWindow(WindowHandle window) override;
 };
 

@@ -32,13 +32,13 @@ PresentParameters PresentParametersFor(int32_t displayFormat, WindowHandle windo
 
 DisplayContext& TheDisplayContext() { return context; }
 
-bool InitDisplayContext() {
+bool InitDisplayContext(InstanceHandle moduleInstance) {
   // A second initialisation starts from scratch instead of leaking the first context.
   FreeDisplayContext();
   Platform& platform = ActivePlatform();
 
   // A missing window is not decided here: the device request below decides.
-  context.window = platform.CreateHiddenWindow();
+  context.window = platform.CreateHiddenWindow(moduleInstance);
 
   context.direct3d = platform.CreateDirect3D(kSdkVersion);
   if (context.direct3d == nullptr) return false;

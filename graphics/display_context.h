@@ -21,8 +21,9 @@ struct DisplayContext {
 DisplayContext& TheDisplayContext();
 
 // True when the context is complete. A context that exists already is given up first.
-// Whatever a failing build made stays until FreeDisplayContext.
-bool InitDisplayContext();
+// Whatever a failing build made stays until FreeDisplayContext. The hidden window's class is
+// registered under moduleInstance.
+bool InitDisplayContext(InstanceHandle moduleInstance);
 void FreeDisplayContext();
 
 }  // namespace brellin::graphics

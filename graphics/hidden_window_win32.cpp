@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "plugin/module_instance.h"
-
 namespace brellin::graphics {
 
 static_assert(sizeof(WNDCLASSEXW) == 48, "a 32-bit window class record");
@@ -16,16 +14,15 @@ LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HINSTANCE Instance() { return static_cast<HINSTANCE>(ModuleInstance()); }
-
 }  // namespace
 
-WindowHandle CreateHiddenWindowWin32() {
+WindowHandle CreateHiddenWindowWin32(InstanceHandle moduleInstance) {
+  const HINSTANCE instance = static_cast<HINSTANCE>(moduleInstance);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(WNDCLASSEXW);
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = HiddenWindowProc;
-  windowClass.hInstance = Instance();
+  windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
   windowClass.lpszClassName = kHiddenWindowClass;
@@ -33,7 +30,7 @@ WindowHandle CreateHiddenWindowWin32() {
   RegisterClassExW(&windowClass);
 
   HWND window = CreateWindowExW(0, kHiddenWindowClass, L"", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
-                                nullptr, nullptr, Instance(), nullptr);
+                                nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
   ShowWindow(window, SW_HIDE);
   UpdateWindow(window);

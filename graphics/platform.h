@@ -33,6 +33,7 @@ constexpr uint32_t kLockReadOnly = 0x10;
 constexpr uint32_t kSdkVersion = 32;
 
 using WindowHandle = void*;
+using InstanceHandle = void*;  // the loaded module: its HINSTANCE on Windows
 
 struct Rect {
   int32_t left;
@@ -137,8 +138,9 @@ class Platform {
   virtual void* GlobalAllocZeroed(size_t bytes) = 0;
   virtual void GlobalRelease(void* block) = 0;
 
-  // The display context's hidden window; backends that need none may answer null.
-  virtual WindowHandle CreateHiddenWindow() = 0;
+  // The display context's hidden window, its class registered under the given module; backends
+  // that need none may answer null.
+  virtual WindowHandle CreateHiddenWindow(InstanceHandle moduleInstance) = 0;
   virtual void DestroyHiddenWindow(WindowHandle window) = 0;
 
  protected:

@@ -11,7 +11,7 @@ class SoftwarePlatform final : public StandardPlatform {
   static constexpr int32_t kDisplayFormat = kFormatX8R8G8B8;
 
   Direct3D* CreateDirect3D(uint32_t sdkVersion) override;
-  WindowHandle CreateHiddenWindow() override { return nullptr; }
+  WindowHandle CreateHiddenWindow(InstanceHandle) override { return nullptr; }
   void DestroyHiddenWindow(WindowHandle) override {}
 };
 

@@ -5,38 +5,33 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/brellin.h"
+#include "abi/entry_points.h"
 
 namespace host {
 
-#if defined(_WIN32)
-#define HOST_CALL __stdcall
-#else
-#define HOST_CALL __attribute__((stdcall))
-#endif
-
+// The entry points resolved from the module, typed from their declarations.
 struct PluginApi {
-  int32_t(HOST_CALL* Init)(brellin::InitRecord*);
-  int32_t(HOST_CALL* Free)();
-  int32_t(HOST_CALL* GetPlugInInfo)(brellin::PluginInfo**);
-  int32_t(HOST_CALL* ShowPlugInDialog)(void*);
-  int32_t(HOST_CALL* GetError)(int32_t, char*, uint32_t);
-  int32_t(HOST_CALL* OpenImage)(const brellin::OpenRequest*, void**);
-  int32_t(HOST_CALL* CloseImage)(void*);
-  int32_t(HOST_CALL* GetImageInfo)(void*, brellin::ImageInfo*);
-  int32_t(HOST_CALL* GetPageInfo)(void*, uint32_t, brellin::PageInfo*);
-  int32_t(HOST_CALL* IsAutoRotated)(uint32_t);
-  int32_t(HOST_CALL* PageDecode)(void*, const brellin::DecodeRequest*, brellin::DecodeResult*);
-  int32_t(HOST_CALL* PageDecodeStart)(void*, const brellin::DecodeRequest*, brellin::ScaledDecodeInfo*);
-  int32_t(HOST_CALL* PageDecodeStep)(void*, brellin::LineRecord*);
-  int32_t(HOST_CALL* PageDecodeStop)(void*);
-  int32_t(HOST_CALL* Help)(uint32_t, uint32_t, uint32_t);
-  int32_t(HOST_CALL* CreateView)(uint32_t);
-  int32_t(HOST_CALL* PreTranslateMessage)(uint32_t, uint32_t);
-  int32_t(HOST_CALL* ErrorHandler)(uint32_t);
-  int32_t(HOST_CALL* FormatInfoChanged)(uint32_t);
-  int32_t(HOST_CALL* GetMetadataList)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
-  int32_t(HOST_CALL* GetSupportedMetadata)(uint32_t, int32_t*, const void**);
+  decltype(&IDP_Init) Init;
+  decltype(&IDP_Free) Free;
+  decltype(&IDP_GetPlugInInfo) GetPlugInInfo;
+  decltype(&IDP_ShowPlugInDialog) ShowPlugInDialog;
+  decltype(&IDP_GetError) GetError;
+  decltype(&IDP_OpenImage) OpenImage;
+  decltype(&IDP_CloseImage) CloseImage;
+  decltype(&IDP_GetImageInfo) GetImageInfo;
+  decltype(&IDP_GetPageInfo) GetPageInfo;
+  decltype(&IDP_IsAutoRotated) IsAutoRotated;
+  decltype(&IDP_PageDecode) PageDecode;
+  decltype(&IDP_PageDecodeStart) PageDecodeStart;
+  decltype(&IDP_PageDecodeStep) PageDecodeStep;
+  decltype(&IDP_PageDecodeStop) PageDecodeStop;
+  decltype(&IDP_Help) Help;
+  decltype(&IDP_CreateView) CreateView;
+  decltype(&IDP_PreTranslateMessage) PreTranslateMessage;
+  decltype(&IDP_ErrorHandler) ErrorHandler;
+  decltype(&IDP_FormatInfoChanged) FormatInfoChanged;
+  decltype(&IDP_GetMetadataList) GetMetadataList;
+  decltype(&IDP_GetSupportedMetadata) GetSupportedMetadata;
 };
 
 class LoadedPlugin {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/platform.h"
+#include "image/scaled_decode_session.h"
 
 namespace brellin {
 
@@ -13,12 +14,8 @@ struct ImageHandle {
   int32_t width = 0;
   int32_t height = 0;
   int32_t surfaceFormat = 0;
-  uint8_t* lineBuffer = nullptr;  // the scaled decode's output; null when no scaled decode holds one
-  graphics::Rect scaledRect{};
-  int32_t targetWidth = 0;
-  int32_t targetHeight = 0;
-  int32_t nextLine = 0;
   graphics::Surface* surface = nullptr;
+  ScaledDecodeSession scaled;
 };
 
 }  // namespace brellin

@@ -2,10 +2,9 @@
 
 #include <new>
 
+#include "abi/status_code.h"
 #include "graphics/display_context.h"
 #include "graphics/hresult.h"
-#include "plugin/identity.h"
-#include "plugin/status_code.h"
 
 namespace brellin {
 
@@ -100,12 +99,12 @@ int32_t OpenImageFromMemory(const void* data, uint32_t dataSize, ImageHandle** h
 void CloseImage(ImageHandle* handle) {
   if (handle->surface != nullptr) handle->surface->Release();
   // A scaled decode that was never stopped ends here.
-  if (handle->lineBuffer != nullptr) graphics::ActivePlatform().GlobalRelease(handle->lineBuffer);
+  handle->scaled.End();
   delete handle;
 }
 
-void FillImageInfo(const ImageHandle& handle, ImageInfo* info) {
-  info->formatId = CurrentFormatId();
+void FillImageInfo(const ImageHandle& handle, uint32_t formatId, ImageInfo* info) {
+  info->formatId = formatId;
   info->width = handle.width;
   info->height = handle.height;
   info->bitCount = handle.reportedBitCount;

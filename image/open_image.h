@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "abi/host_records.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 
 namespace brellin {
 
@@ -15,7 +15,8 @@ int32_t OpenImageFromMemory(const void* data, uint32_t dataSize, ImageHandle** h
 // Releases the surface, any line buffer and the handle.
 void CloseImage(ImageHandle* handle);
 
-void FillImageInfo(const ImageHandle& handle, ImageInfo* info);
+// The format id is the one the plug-in reports at the time of the call.
+void FillImageInfo(const ImageHandle& handle, uint32_t formatId, ImageInfo* info);
 void FillPageInfo(const ImageHandle& handle, PageInfo* info);
 
 }  // namespace brellin

@@ -1,9 +1,5 @@
 #include "plugin/error_messages.h"
 
-#include <cstring>
-
-#include "plugin/status_code.h"
-
 namespace brellin {
 
 namespace {
@@ -21,11 +17,9 @@ const char ErrorMessageTable[3][kSlotSize] = {
 
 }  // namespace
 
-int32_t GetErrorMessage(int32_t code, char* buffer) {
+const char* ErrorMessage(int32_t code) {
   const uint32_t slot = static_cast<uint32_t>(code) + 999u;
-  if (slot > 2) return NoMessage;
-  std::strcpy(buffer, ErrorMessageTable[slot]);
-  return Ok;
+  return slot <= 2 ? ErrorMessageTable[slot] : nullptr;
 }
 
 }  // namespace brellin

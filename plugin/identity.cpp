@@ -58,13 +58,6 @@ PluginInfo* RefillPluginInfo() {
   return &info;
 }
 
-void ReportSupportedMetadata(uint32_t formatId, int32_t* count, const void** identifiers) {
-  if (formatId == formatIdValue) {
-    *count = 1;
-    *identifiers = MetadataId;
-  } else {
-    *count = 0;
-  }
-}
+const void* MetadataIdentifierFor(uint32_t formatId) { return formatId == formatIdValue ? MetadataId : nullptr; }
 
 }  // namespace brellin

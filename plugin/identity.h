@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/brellin.h"
+#include "abi/host_records.h"
 
 namespace brellin {
 
@@ -17,7 +17,7 @@ void SetFormatId(uint32_t formatId);
 
 void FillInitRecord(InitRecord* record);
 PluginInfo* RefillPluginInfo();
-// Count 1 and the identifier for the current format id; count 0 and nothing stored otherwise.
-void ReportSupportedMetadata(uint32_t formatId, int32_t* count, const void** identifiers);
+// The metadata identifier (16 bytes, a GUID) of the current format id; null for any other.
+const void* MetadataIdentifierFor(uint32_t formatId);
 
 }  // namespace brellin

@@ -16,8 +16,10 @@ if [ ! -f "$out/gtest.a" ]; then
   clang++ "${flags[@]/-Werror/}" -w -I"$gtest" -c "$gtest/src/gtest_main.cc" -o "$out/gtest_main.o"
   ar rcs "$out/gtest.a" "$out/gtest-all.o" "$out/gtest_main.o"
 fi
-# The graphics layer holds no host record, so all of it builds 64-bit (but Windows' own files).
-sources=($(ls graphics/*.cpp dds/*.cpp | grep -Ev '(_win32|d3d9_[a-z_]*)\.cpp$') tests/unit/concurrency_test.cpp)
+# The inner code of cmake/sources.cmake: the graphics layer holds no host record, so it builds 64-bit.
+cmake -DLIST=BRELLIN_INNER_SOURCES -DOUTPUT="$out/inner_sources.txt" -P cmake/write_source_list.cmake
+mapfile -t sources <"$out/inner_sources.txt"
+sources+=(tests/unit/concurrency_test.cpp)
 objects=()
 for source in "${sources[@]}"; do
   object="$out/$(echo "$source" | tr / _).o"

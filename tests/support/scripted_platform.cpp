@@ -187,8 +187,9 @@ void ScriptedPlatform::GlobalRelease(void* block) {
   std::free(block);
 }
 
-WindowHandle ScriptedPlatform::CreateHiddenWindow() {
+WindowHandle ScriptedPlatform::CreateHiddenWindow(brellin::graphics::InstanceHandle moduleInstance) {
   calls.push_back("CreateHiddenWindow");
+  windowInstances.push_back(moduleInstance);
   if (script.windowFails) return nullptr;
   ++liveObjects;
   return reinterpret_cast<WindowHandle>(static_cast<uintptr_t>(0x1000));

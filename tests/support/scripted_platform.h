@@ -60,6 +60,7 @@ class ScriptedPlatform final : public brellin::graphics::Platform {
   std::vector<uint32_t> sdkVersions;   // one per CreateDirect3D call
   std::vector<uint32_t> modeAdapters;  // one per GetAdapterDisplayMode call
   std::vector<DeviceRequest> deviceRequests;
+  std::vector<brellin::graphics::InstanceHandle> windowInstances;  // one per CreateHiddenWindow call
 
   bool Called(const std::string& name) const;
 
@@ -70,7 +71,7 @@ class ScriptedPlatform final : public brellin::graphics::Platform {
   HResult LoadSurfaceFromFileInMemory(brellin::graphics::Surface* surface, const void* data, uint32_t size) override;
   void* GlobalAllocZeroed(size_t bytes) override;
   void GlobalRelease(void* block) override;
-  brellin::graphics::WindowHandle CreateHiddenWindow() override;
+  brellin::graphics::WindowHandle CreateHiddenWindow(brellin::graphics::InstanceHandle moduleInstance) override;
   void DestroyHiddenWindow(brellin::graphics::WindowHandle window) override;
 
   HResult FillScripted(brellin::graphics::Surface* surface);

@@ -16,14 +16,16 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-#include "plugin/brellin.h"
-#include "plugin/status_code.h"
+#include "abi/entry_points.h"
+#include "abi/status_code.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {
@@ -173,10 +175,16 @@ int32_t OpenStatus(const Bytes& file, const std::string* path, std::string* faul
   return status;
 }
 
+// Named after the process: the suites run side by side (ctest -j, other checkouts) in one
+// temporary folder, and must not open or remove each other's files.
 std::string WriteTemporary(const Bytes& file, int index) {
+#if defined(_WIN32)
+  const int process = _getpid();
+#else
+  const int process = static_cast<int>(getpid());
+#endif
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("brellin_bad_input_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                      "_" + std::to_string(index) + ".dds");
+                                     ("brellin_bad_input_" + std::to_string(process) + "_" + std::to_string(index) + ".dds");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   return path.string();
 }

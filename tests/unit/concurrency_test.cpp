@@ -23,7 +23,7 @@
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 #define BRELLIN_WHOLE_ROAD 1
-#include "plugin/brellin.h"
+#include "abi/entry_points.h"
 #endif
 
 namespace {

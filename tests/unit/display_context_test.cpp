@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "abi/entry_points.h"
+#include "abi/status_code.h"
 #include "graphics/display_context.h"
 #include "graphics/hresult.h"
-#include "plugin/brellin.h"
 #include "plugin/identity.h"
-#include "plugin/status_code.h"
+#include "plugin/module_instance.h"
 #include "tests/support/scripted_platform.h"
 
 namespace {
@@ -75,6 +76,7 @@ TEST(DisplayContext, DeviceRequestCarriesEveryPresentationParameter) {
   ASSERT_EQ(IDP_Init(&record), 0);
   EXPECT_EQ(platform.sdkVersions, std::vector<uint32_t>{32});
   EXPECT_EQ(platform.modeAdapters, std::vector<uint32_t>{0});
+  EXPECT_EQ(platform.windowInstances, std::vector<void*>{brellin::ModuleInstance()}) << "the window class is the module's";
   ASSERT_EQ(platform.deviceRequests.size(), 1u);
   const testing_support::DeviceRequest& request = platform.deviceRequests[0];
   const brellin::graphics::WindowHandle window = TheDisplayContext().window;

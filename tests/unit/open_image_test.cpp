@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "abi/entry_points.h"
 #include "graphics/display_context.h"
 #include "graphics/hresult.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 #include "plugin/identity.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/unit/scripted_image.h"
@@ -201,7 +201,7 @@ TEST(OpenImage, HandleFollowsTheDisplayAndTheImage) {
     EXPECT_EQ(handle->width, 512);
     EXPECT_EQ(handle->height, 256);
     EXPECT_EQ(handle->surfaceFormat, c.displayFormat);
-    EXPECT_EQ(handle->lineBuffer, nullptr);
+    EXPECT_EQ(handle->scaled.lineBuffer, nullptr);
     ASSERT_NE(handle->surface, nullptr);
     const brellin::graphics::SurfaceDescription description = handle->surface->Describe();
     EXPECT_EQ(description.format, c.displayFormat);

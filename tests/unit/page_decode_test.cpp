@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "abi/entry_points.h"
 #include "graphics/hresult.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/unit/scripted_image.h"
 

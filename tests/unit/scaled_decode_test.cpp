@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "abi/entry_points.h"
 #include "graphics/hresult.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/unit/scripted_image.h"
 
@@ -19,6 +19,7 @@ using brellin::HostRect;
 using brellin::ImageHandle;
 using brellin::LineRecord;
 using brellin::ScaledDecodeInfo;
+using brellin::ScaledDecodeState;
 using testing_support::ScriptedImages;
 
 DecodeRequest Whole(int32_t targetWidth, int32_t targetHeight) {
@@ -48,7 +49,8 @@ TEST(ScaledDecode, RoadThumbnailLineByLine) {
     EXPECT_EQ(session.platform.globalAllocationSizes, std::vector<size_t>{24576});
     EXPECT_EQ(session.platform.locks, 1);
     EXPECT_EQ(session.platform.unlocks, 1);
-    const uint8_t* buffer = handle->lineBuffer;
+    EXPECT_EQ(handle->scaled.state, ScaledDecodeState::Running);
+    const uint8_t* buffer = handle->scaled.lineBuffer;
     ASSERT_NE(buffer, nullptr);
     for (int32_t i = 0; i < 64; ++i) {
       LineRecord line{};
@@ -67,16 +69,18 @@ TEST(ScaledDecode, RoadThumbnailLineByLine) {
         ScriptedImages::ExpectPixel(line.linePixels + 3 * p, 4 * p, 4 * static_cast<uint32_t>(i));
       }
     }
-    EXPECT_EQ(handle->nextLine, 64);
+    EXPECT_EQ(handle->scaled.nextLine, 64);
+    EXPECT_EQ(handle->scaled.state, ScaledDecodeState::Finished);
 
     // Past the last line: no address handed out, the record and the position as they were.
     std::vector<uint8_t> record = Untouched(40);
     EXPECT_EQ(IDP_PageDecodeStep(handle, reinterpret_cast<LineRecord*>(record.data())), -6);
     EXPECT_EQ(record, Untouched(40));
-    EXPECT_EQ(handle->nextLine, 64);
+    EXPECT_EQ(handle->scaled.nextLine, 64);
 
     EXPECT_EQ(IDP_PageDecodeStop(handle), 0);
-    EXPECT_EQ(handle->lineBuffer, nullptr);
+    EXPECT_EQ(handle->scaled.lineBuffer, nullptr);
+    EXPECT_EQ(handle->scaled.state, ScaledDecodeState::None);
     EXPECT_EQ(session.platform.liveGlobalBlocks, 0);
     IDP_CloseImage(handle);
   }
@@ -111,7 +115,7 @@ TEST(ScaledDecode, OnlyCropFlagOneReadsTheRectangle) {
     ScaledDecodeInfo info{};
     ASSERT_EQ(IDP_PageDecodeStart(handle, &request, &info), 0) << flag;
     EXPECT_EQ(Fields(info), (std::vector<int32_t>{1, 0, 0, 8, 6, 8, 6, 24}));
-    EXPECT_EQ(handle->scaledRect.right, 8);
+    EXPECT_EQ(handle->scaled.sourceRect.right, 8);
     IDP_CloseImage(handle);
     EXPECT_EQ(session.platform.liveGlobalBlocks, 0) << "closing without a stop frees the buffer";
   }
@@ -185,33 +189,55 @@ TEST(ScaledDecode, SecondStartFreesTheFirstBufferAndBeginsAgain) {
   EXPECT_EQ(session.platform.globalAllocationSizes, (std::vector<size_t>{27, 12}));
   ASSERT_EQ(IDP_PageDecodeStep(handle, &line), 0);
   EXPECT_EQ(line.lineIndex, 0);
-  EXPECT_EQ(line.linePixels, handle->lineBuffer);
+  EXPECT_EQ(line.linePixels, handle->scaled.lineBuffer);
   ScriptedImages::ExpectPixel(line.linePixels, 1, 1);
   IDP_PageDecodeStop(handle);
   IDP_CloseImage(handle);
   EXPECT_EQ(session.platform.liveGlobalBlocks, 0);
 }
 
-TEST(ScaledDecode, RefusedLockLeavesAZeroBufferWhoseLinesStillStep) {
-  ScriptedImages session;
-  ImageHandle* handle = session.Open(8, 8);
-  ASSERT_NE(handle, nullptr);
-  session.platform.script.lockResult = brellin::graphics::kInvalidCall;
-  const DecodeRequest request = Whole(4, 3);
-  ScaledDecodeInfo info{};
-  EXPECT_EQ(IDP_PageDecodeStart(handle, &request, &info), -6);
-  EXPECT_EQ(Fields(info), (std::vector<int32_t>{1, 0, 0, 8, 8, 4, 3, 24}));
-  ASSERT_NE(handle->lineBuffer, nullptr);
-  EXPECT_EQ(session.platform.unlocks, 0);
-  for (int32_t i = 0; i < 3; ++i) {
-    LineRecord line{};
-    ASSERT_EQ(IDP_PageDecodeStep(handle, &line), 0);
-    EXPECT_EQ(line.lineIndex, i);
-    EXPECT_EQ(std::vector<uint8_t>(line.linePixels, line.linePixels + 12), std::vector<uint8_t>(12, 0));
+// The buffer a start got before its lock was refused holds no picture: no line of it is handed
+// out, and it is given back by whichever comes next of a stop, a start and the close.
+TEST(ScaledDecode, RefusedLockFailsTheStartAndHandsOutNoLine) {
+  enum class Next { kStop, kStart, kClose };
+  for (Next next : {Next::kStop, Next::kStart, Next::kClose}) {
+    SCOPED_TRACE(static_cast<int>(next));
+    ScriptedImages session;
+    ImageHandle* handle = session.Open(8, 8);
+    ASSERT_NE(handle, nullptr);
+    session.platform.script.lockResult = brellin::graphics::kInvalidCall;
+    const DecodeRequest request = Whole(4, 3);
+    ScaledDecodeInfo info{};
+    EXPECT_EQ(IDP_PageDecodeStart(handle, &request, &info), -6);
+    EXPECT_EQ(Fields(info), (std::vector<int32_t>{1, 0, 0, 8, 8, 4, 3, 24}));
+    EXPECT_EQ(handle->scaled.state, ScaledDecodeState::Failed);
+    ASSERT_NE(handle->scaled.lineBuffer, nullptr);
+    EXPECT_EQ(session.platform.unlocks, 0);
+    std::vector<uint8_t> record = Untouched(40);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(IDP_PageDecodeStep(handle, reinterpret_cast<LineRecord*>(record.data())), -6) << i;
+    }
+    EXPECT_EQ(record, Untouched(40));
+    EXPECT_EQ(handle->scaled.nextLine, 0);
+    EXPECT_EQ(session.platform.liveGlobalBlocks, 1);
+
+    if (next == Next::kStop) {
+      EXPECT_EQ(IDP_PageDecodeStop(handle), 0);
+      EXPECT_EQ(session.platform.liveGlobalBlocks, 0) << "the stop frees what the failed start left";
+      EXPECT_EQ(handle->scaled.state, ScaledDecodeState::None);
+    } else if (next == Next::kStart) {
+      session.platform.script.lockResult = 0;
+      ASSERT_EQ(IDP_PageDecodeStart(handle, &request, &info), 0);
+      EXPECT_EQ(session.platform.liveGlobalBlocks, 1) << "the new start freed the failed start's buffer";
+      EXPECT_EQ(session.platform.globalAllocations, 2);
+      LineRecord line{};
+      ASSERT_EQ(IDP_PageDecodeStep(handle, &line), 0);
+      EXPECT_EQ(line.lineIndex, 0);
+      ScriptedImages::ExpectPixel(line.linePixels, 0, 0);
+    }
+    IDP_CloseImage(handle);
+    EXPECT_EQ(session.platform.liveGlobalBlocks, 0) << "closing frees what is left";
   }
-  EXPECT_EQ(session.platform.liveGlobalBlocks, 1);
-  IDP_CloseImage(handle);
-  EXPECT_EQ(session.platform.liveGlobalBlocks, 0) << "closing frees what the failed start left";
 }
 
 TEST(ScaledDecode, EmptyRectangleTheLockAcceptsGivesZeroLines) {
@@ -221,7 +247,7 @@ TEST(ScaledDecode, EmptyRectangleTheLockAcceptsGivesZeroLines) {
   const DecodeRequest request = Crop(HostRect{3, 0, 3, 8}, 4, 2);
   ScaledDecodeInfo info{};
   ASSERT_EQ(IDP_PageDecodeStart(handle, &request, &info), 0);
-  EXPECT_EQ(std::vector<uint8_t>(handle->lineBuffer, handle->lineBuffer + 24), std::vector<uint8_t>(24, 0));
+  EXPECT_EQ(std::vector<uint8_t>(handle->scaled.lineBuffer, handle->scaled.lineBuffer + 24), std::vector<uint8_t>(24, 0));
   IDP_CloseImage(handle);
 }
 
@@ -256,9 +282,10 @@ TEST(ScaledDecode, AbsurdTargetsAndOutsideRectanglesFailBeforeAllocating) {
     EXPECT_EQ(IDP_PageDecodeStart(handle, &request, &info), -6);
     EXPECT_EQ(info.targetWidth, request.targetWidth);
     EXPECT_EQ(info.targetHeight, request.targetHeight);
-    EXPECT_EQ(handle->targetWidth, request.targetWidth);
-    EXPECT_EQ(handle->nextLine, 0);
-    EXPECT_EQ(handle->lineBuffer, nullptr);
+    EXPECT_EQ(handle->scaled.targetWidth, request.targetWidth);
+    EXPECT_EQ(handle->scaled.nextLine, 0);
+    EXPECT_EQ(handle->scaled.lineBuffer, nullptr);
+    EXPECT_EQ(handle->scaled.state, ScaledDecodeState::Failed);
     EXPECT_EQ(session.platform.globalAllocations, 1) << "only the earlier buffer";
     EXPECT_EQ(session.platform.liveGlobalBlocks, 0);
     EXPECT_EQ(session.platform.locks, 1);
@@ -277,8 +304,11 @@ TEST(ScaledDecode, FailedAllocationLeavesNoBuffer) {
   ScaledDecodeInfo info{};
   EXPECT_EQ(IDP_PageDecodeStart(handle, &request, &info), -6);
   EXPECT_EQ(Fields(info), (std::vector<int32_t>{1, 0, 0, 8, 8, 4, 4, 24}));
-  EXPECT_EQ(handle->lineBuffer, nullptr);
+  EXPECT_EQ(handle->scaled.lineBuffer, nullptr);
+  EXPECT_EQ(handle->scaled.state, ScaledDecodeState::Failed);
   EXPECT_EQ(session.platform.locks, 0);
+  LineRecord line{};
+  EXPECT_EQ(IDP_PageDecodeStep(handle, &line), -6);
   IDP_CloseImage(handle);
 }
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "abi/entry_points.h"
 #include "graphics/platform.h"
 #include "image/image_handle.h"
-#include "plugin/brellin.h"
 #include "tests/support/scripted_platform.h"
 
 namespace testing_support {

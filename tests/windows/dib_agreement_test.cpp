@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "abi/entry_points.h"
 #include "host/plugin_loader.h"
-#include "plugin/brellin.h"
 #include "tests/module/dib_digest_table.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <cwchar>
 #include <string>
 
+#include "abi/entry_points.h"
+#include "abi/status_code.h"
 #include "graphics/d3d9_backend.h"
 #include "graphics/display_context.h"
 #include "graphics/hidden_window_win32.h"
-#include "plugin/brellin.h"
 #include "plugin/identity.h"
-#include "plugin/status_code.h"
 
 namespace {
 

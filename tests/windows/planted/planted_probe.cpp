@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/brellin.h"
+#include "abi/host_records.h"
 
 namespace {
 

@@ -1,0 +1,29 @@
+# The product's source files, listed here once for every build that compiles them: the module and
+# test builds (CMakeLists.txt), the fuzz builds (fuzz/CMakeLists.txt) and the 64-bit thread
+# checker (scripts/test.d/55-threads.sh, through write_source_list.cmake).
+#   BRELLIN_CODEC_SOURCES    dds/, the codec: a library of its own, clean at any pointer size
+#   BRELLIN_INNER_SOURCES    graphics/ with the codec: they hold no host record, so they build at
+#                            any pointer size
+#   BRELLIN_PRODUCT_SOURCES  every layer, as this system builds it
+# Only a Windows build compiles the files of the system's windows and of Direct3D 9.
+get_filename_component(BRELLIN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+# A script run cannot ask to be run again when files come or go.
+if(CMAKE_SCRIPT_MODE_FILE)
+  set(brellin_glob_mode)
+else()
+  set(brellin_glob_mode CONFIGURE_DEPENDS)
+endif()
+
+file(GLOB BRELLIN_CODEC_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/dds/*.cpp)
+file(GLOB BRELLIN_INNER_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/graphics/*.cpp)
+list(APPEND BRELLIN_INNER_SOURCES ${BRELLIN_CODEC_SOURCES})
+file(GLOB BRELLIN_PRODUCT_SOURCES ${brellin_glob_mode}
+     ${BRELLIN_SOURCE_ROOT}/plugin/*.cpp ${BRELLIN_SOURCE_ROOT}/image/*.cpp ${BRELLIN_SOURCE_ROOT}/decode/*.cpp)
+list(APPEND BRELLIN_PRODUCT_SOURCES ${BRELLIN_INNER_SOURCES})
+if(NOT WIN32)
+  foreach(list BRELLIN_INNER_SOURCES BRELLIN_PRODUCT_SOURCES)
+    list(FILTER ${list} EXCLUDE REGEX "(_win32|d3d9_[a-z_]*)\\.cpp$")
+  endforeach()
+endif()
+list(SORT BRELLIN_PRODUCT_SOURCES)

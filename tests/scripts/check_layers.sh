@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Every product folder includes only itself and the layers below it (ARCHITECTURE.md): a header
+# of a higher layer reached from below would make the layers lie. Reads the sources, not the
+# build; the arguments (MODULE SYSTEM_NAME BINARY_DIR) are not needed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$here"
+
+# Folder, then the folders its files may include from.
+rules=(
+  "abi:abi"
+  "graphics:graphics"
+  "image:image graphics abi"
+  "decode:decode image graphics abi"
+  "plugin:plugin decode image graphics abi"
+  "host:host abi"
+)
+
+status=0
+for rule in "${rules[@]}"; do
+  folder=${rule%%:*}
+  allowed=${rule#*:}
+  pattern="^(${allowed// /|})/"
+  while IFS=: read -r file line included; do
+    if ! grep -Eq "$pattern" <<<"$included"; then
+      echo "FAIL: $file:$line includes $included, above or beside $folder/"
+      status=1
+    fi
+  done < <(grep -rnoE --include='*.h' --include='*.cpp' '^#include "[^"]+"' "$folder" | sed -E 's/#include "([^"]+)"/\1/')
+done
+[ $status -eq 0 ] && echo "layers ok"
+exit $status
