@@ -8,11 +8,12 @@ cd "$here"
 
 # Folder, then the folders its files may include from.
 rules=(
+  "dds:dds"
   "abi:abi"
-  "graphics:graphics"
-  "image:image graphics abi"
+  "graphics:graphics dds"
+  "image:image graphics dds abi"
   "decode:decode image graphics abi"
-  "plugin:plugin decode image graphics abi"
+  "plugin:plugin decode image graphics dds abi"
   "host:host abi"
 )
 
