@@ -9,11 +9,13 @@
 
 #include "dds/bc6h_halves.h"
 #include "dds/channel_convert.h"
-#include "tests/unit/dds_test_files.h"
+#include "tests/codec/sink_buffer.h"
+#include "tests/codec/status_printing.h"
 
 namespace {
 
-using brellin::graphics::kOk;
+using brellin::dds::PixelLayout;
+using brellin::dds::StatusCode;
 using namespace dds_test;
 
 struct PixelCase {
@@ -196,45 +198,14 @@ std::vector<PixelCase> Cases() {
   };
 }
 
-TEST(DdsPixels, EachFormatGivesTheExactColoursInEverySurfaceFormat) {
+TEST(DdsPixels, EachFormatGivesTheExactColoursInEveryBgrLayout) {
   for (const PixelCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    for (int32_t format : kTargetFormats) {
-      SCOPED_TRACE(format);
+    for (PixelLayout layout : kBgrLayouts) {
+      SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(LoadBgr(c.file, format, &bgr), kOk);
+      ASSERT_EQ(DecodeBgr(c.file, layout, &bgr).code, StatusCode::kOk);
       EXPECT_EQ(bgr, c.bgr);
-    }
-  }
-}
-
-TEST(DdsPixels, AFourByteSurfaceGetsTheAlphaOr255NeverAStoredUnusedByte) {
-  struct FourthCase {
-    const char* name;
-    Bytes file;
-    Bytes fourth;
-  };
-  const FourthCase cases[] = {
-      {"A8R8G8B8 keeps its alpha",
-       Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
-              {1, 2, 3, 40, 4, 5, 6, 0}),
-       {40, 0}},
-      {"X8R8G8B8's unused byte is not copied",
-       Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb, 32, 0xFF0000, 0xFF00, 0xFF, 0)), {1, 2, 3, 40, 4, 5, 6, 0}),
-       {255, 255}},
-      {"B8G8R8X8",
-       Concat(Dx10Header(2, 1, 88), {1, 2, 3, 40, 4, 5, 6, 0}), {255, 255}},
-      {"R5G6B5", Concat(LegacyHeader(1, 1, kRgb565), Values16({0x1234})), {255}},
-  };
-  for (const FourthCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int32_t format : {21, 22}) {
-      brellin::graphics::ImageFileInfo info{};
-      ASSERT_EQ(brellin::graphics::ReadDdsImageInfo(c.file.data(), c.file.size(), &info), kOk);
-      TestSurface sized(info.width, info.height, format);
-      sized.Fill(0x11);
-      ASSERT_EQ(brellin::graphics::LoadDdsIntoSurface(sized.get(), c.file.data(), c.file.size()), kOk);
-      EXPECT_EQ(sized.FourthBytes(), c.fourth);
     }
   }
 }
@@ -253,10 +224,10 @@ TEST(DdsPixels, HalfFloatChannelsFollowTheExactRuleForEveryHalf) {
     for (uint32_t v : {red, green, blue, alpha}) Append16(file, v);
     for (uint32_t v : {blue, green, red}) want.push_back(brellin::dds::HalfToByte(v));
   }
-  for (int32_t format : kTargetFormats) {
-    SCOPED_TRACE(format);
+  for (PixelLayout layout : kBgrLayouts) {
+    SCOPED_TRACE(int(layout));
     Bytes bgr;
-    ASSERT_EQ(LoadBgr(file, format, &bgr), kOk);
+    ASSERT_EQ(DecodeBgr(file, layout, &bgr).code, StatusCode::kOk);
     EXPECT_EQ(bgr, want);
   }
 }
