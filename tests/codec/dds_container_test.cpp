@@ -9,8 +9,8 @@
 #include "dds/limits.h"
 #include "tests/codec/sink_buffer.h"
 #include "tests/codec/status_printing.h"
-#include "tests/support/dds_format_table.h"
-#include "tests/support/dds_rejections.h"
+#include "tests/builders/dds_format_table.h"
+#include "tests/builders/dds_rejections.h"
 
 namespace {
 
@@ -203,7 +203,9 @@ TEST(DdsContainer, InformationReportsLevelZeroDepthLevelsAndFormat) {
       {"9 levels declared, 4 possible", tooManyMips, {13, 7, 1, 4, 1, 1, int32_t(FourCc("DXT1"))}},
       {"X8R8G8B8 volume of 5 slices", volume, {2, 2, 5, 1, 1, 1, 22}},
       {"DX10 volume of 3 slices", dx10Volume, {2, 2, 3, 1, 1, 1, 0}},
-      {"L8", Concat(LegacyHeader(3, 1, MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), Bytes(3, 0)), {3, 1, 1, 1, 1, 1, 50}},
+      {"L8",
+       Concat(LegacyHeader(3, 1, MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), Bytes(3, 0)),
+       {3, 1, 1, 1, 1, 1, 50}},
       {"A8R8G8B8", Template(), {4, 4, 1, 1, 1, 1, 21}},
       // The texture library's names for the 10:10:10:2 masks as D3DX writes them.
       {"red mask 0x3FF: A2R10G10B10",
@@ -239,8 +241,8 @@ TEST(DdsContainer, TheHeadAndTheFileSizeDecideAsTheWholeFileDoes) {
   EXPECT_EQ(info.width, kSide);
   EXPECT_EQ(info.height, kSide);
   EXPECT_EQ(info.firstEnd, whole);
-  EXPECT_TRUE(IsRefusedFor(ReadInfo(head.data(), head.size(), whole - 1, &info), StatusCode::kDataTooShort, whole,
-                           whole - 1));
+  EXPECT_TRUE(
+      IsRefusedFor(ReadInfo(head.data(), head.size(), whole - 1, &info), StatusCode::kDataTooShort, whole, whole - 1));
   // A head claiming more bytes than the file has is not a file.
   EXPECT_FALSE(ReadInfo(head.data(), head.size(), head.size() - 1, &info).ok());
 }
@@ -257,8 +259,8 @@ TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSink) {
   EXPECT_TRUE(IsRefusedFor(Decode(nullptr, file.size(), Subresource{}, right.sink()), StatusCode::kBadArgument));
   EXPECT_TRUE(IsRefusedFor(Decode(file.data(), 0, Subresource{}, right.sink()), StatusCode::kBadArgument));
   // Data we cannot read goes into no sink either way.
-  EXPECT_TRUE(IsRefusedFor(Decode(file.data(), 100, Subresource{}, right.sink()), StatusCode::kHeaderTooShort, 128,
-                           100));
+  EXPECT_TRUE(
+      IsRefusedFor(Decode(file.data(), 100, Subresource{}, right.sink()), StatusCode::kHeaderTooShort, 128, 100));
   EXPECT_EQ(right.bytes(), before);
 
   struct SinkCase {
@@ -268,8 +270,10 @@ TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSink) {
     bool noBits;
   };
   const SinkCase cases[] = {
-      {"one column more", 5, 4, 0, false}, {"one row less", 4, 3, 0, false},
-      {"pitch a byte short", 4, 4, -1, false}, {"no pixels", 4, 4, 0, true},
+      {"one column more", 5, 4, 0, false},
+      {"one row less", 4, 3, 0, false},
+      {"pitch a byte short", 4, 4, -1, false},
+      {"no pixels", 4, 4, 0, true},
   };
   for (const SinkCase& c : cases) {
     SCOPED_TRACE(c.name);

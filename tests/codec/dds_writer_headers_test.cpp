@@ -66,20 +66,17 @@ std::vector<WriterHeader> Rows() {
           MaskFormat(kPfLuminance | kPfRgb, 8, 0xFF, 0, 0, 0), 2, kGreys, 50, kGreysBgr),
       // Pillow 9.4 records L (LA) with the bit count and masks of 24-bit RGB (32-bit RGBA) over one
       // (two) bytes a pixel: the bytes present prove the narrow reading.
-      Row("Pillow 9.4's L: 24-bit RGB masks over 8-bit data",
-          MaskFormat(kPfLuminance, 24, 0xFF0000, 0xFF00, 0xFF, 0), 2, kGreys, 50, kGreysBgr,
-          {StatusCode::kDataTooShort, DeclaredNeed(24)}),
+      Row("Pillow 9.4's L: 24-bit RGB masks over 8-bit data", MaskFormat(kPfLuminance, 24, 0xFF0000, 0xFF00, 0xFF, 0),
+          2, kGreys, 50, kGreysBgr, {StatusCode::kDataTooShort, DeclaredNeed(24)}),
       Row("Pillow 9.4's LA: 32-bit RGBA masks over 16-bit data",
           MaskFormat(kPfLuminance | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 2, kGreysWithAlpha, 51,
           kGreysBgr, {StatusCode::kDataTooShort, DeclaredNeed(32)}),
       // Luminance masks that do not fit the bit count: the bit count decides.
-      Row("8 bits, mask beyond the pixel: L8", MaskFormat(kPfLuminance, 8, 0xFF00, 0, 0, 0), 2, kGreys, 50,
-          kGreysBgr),
-      Row("8 bits with alpha, masks overlapping: L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 8, 0xFF, 0, 0, 0xF0),
-          2, kGreys, 50, kGreysBgr),
+      Row("8 bits, mask beyond the pixel: L8", MaskFormat(kPfLuminance, 8, 0xFF00, 0, 0, 0), 2, kGreys, 50, kGreysBgr),
+      Row("8 bits with alpha, masks overlapping: L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 8, 0xFF, 0, 0, 0xF0), 2,
+          kGreys, 50, kGreysBgr),
       Row("16 bits with alpha, masks beyond the pixel: A8L8",
-          MaskFormat(kPfLuminance | kPfAlphaPixels, 16, 0xFF0000, 0, 0, 0xFF000000), 2, kGreysWithAlpha, 51,
-          kGreysBgr),
+          MaskFormat(kPfLuminance | kPfAlphaPixels, 16, 0xFF0000, 0, 0, 0xFF000000), 2, kGreysWithAlpha, 51, kGreysBgr),
       // 16-bit grey rounds: 4660 -> 18.13 -> 18, 65535 -> 255.
       Row("16 bits, mask beyond the pixel: L16", MaskFormat(kPfLuminance, 16, 0xFFFF0000, 0, 0, 0), 2,
           {0x34, 0x12, 0xFF, 0xFF}, 81, {18, 18, 18, 255, 255, 255}),
@@ -91,8 +88,8 @@ std::vector<WriterHeader> Rows() {
           {StatusCode::kDataTooShort, DeclaredNeed(16, true)}),
       Row("gli's L8", WithDx10FourCc(MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), 2, {0x37, 0xC8}, 50,
           {55, 55, 55, 200, 200, 200}),
-      Row("gli's A8: no colour, the texture library's white", WithDx10FourCc(MaskFormat(kPfAlphaOnly, 8, 0, 0, 0, 0xFF)),
-          1, {0x40}, 28, {255, 255, 255}),
+      Row("gli's A8: no colour, the texture library's white",
+          WithDx10FourCc(MaskFormat(kPfAlphaOnly, 8, 0, 0, 0, 0xFF)), 1, {0x40}, 28, {255, 255, 255}),
       Row("gli's R8G8B8", WithDx10FourCc(MaskFormat(kPfRgb, 24, 0xFF0000, 0xFF00, 0xFF, 0)), 2, {1, 2, 3, 4, 5, 6}, 20,
           {1, 2, 3, 4, 5, 6}),
   };
@@ -114,7 +111,9 @@ TEST(DdsWriterHeaders, ReadAsTheFormatTheirWriterMeantAndNotOneByteShort) {
     const WhenShort& want = row.whenShort;
     const bool tooShort = want.code == StatusCode::kDataTooShort;
     EXPECT_TRUE(IsRefusedFor(brellin::dds::ReadInfo(shorter.data(), shorter.size(), shorter.size(), &info), want.code,
-                             !tooShort ? kAnyNumber : want.needed != 0 ? want.needed : row.file.size(),
+                             !tooShort          ? kAnyNumber
+                             : want.needed != 0 ? want.needed
+                                                : row.file.size(),
                              tooShort ? shorter.size() : kAnyNumber));
   }
 }

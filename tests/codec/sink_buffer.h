@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "dds/codec.h"
-#include "tests/support/dds_bytes.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace dds_test {
 
 // The layouts whose first three bytes are blue, green, red.
-constexpr brellin::dds::PixelLayout kBgrLayouts[] = {brellin::dds::PixelLayout::kBgr,
-                                                     brellin::dds::PixelLayout::kBgrx};
+constexpr brellin::dds::PixelLayout kBgrLayouts[] = {brellin::dds::PixelLayout::kBgr, brellin::dds::PixelLayout::kBgrx};
 
 // width x height pixels of the layout, each row followed by padding bytes, all filled with fill.
 class SinkBuffer {
@@ -26,9 +25,7 @@ class SinkBuffer {
         pitch_(size_t{width} * brellin::dds::BytesPerPixel(layout) + padding),
         bytes_(pitch_ * height, fill) {}
 
-  brellin::dds::PixelSink sink() {
-    return {bytes_.data(), static_cast<ptrdiff_t>(pitch_), width_, height_, layout_};
-  }
+  brellin::dds::PixelSink sink() { return {bytes_.data(), static_cast<ptrdiff_t>(pitch_), width_, height_, layout_}; }
   const Bytes& bytes() const { return bytes_; }
   size_t pitch() const { return pitch_; }
 
@@ -38,7 +35,8 @@ class SinkBuffer {
     Bytes out;
     for (uint32_t y = 0; y < height_; ++y) {
       const uint8_t* row = bytes_.data() + y * pitch_;
-      for (uint32_t x = 0; x < width_; ++x) out.insert(out.end(), row + x * pixelBytes, row + x * pixelBytes + channels);
+      for (uint32_t x = 0; x < width_; ++x)
+        out.insert(out.end(), row + x * pixelBytes, row + x * pixelBytes + channels);
     }
     return out;
   }

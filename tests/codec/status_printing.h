@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "dds/status.h"
-#include "tests/support/dds_bytes.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace brellin::dds {
 
@@ -23,7 +23,6 @@ inline void PrintTo(const Status& status, std::ostream* out) {
 }  // namespace brellin::dds
 
 namespace dds_test {
-
 
 inline ::testing::AssertionResult IsRefusedFor(const brellin::dds::Status& status, brellin::dds::StatusCode code,
                                                uint64_t needed = kAnyNumber, uint64_t present = kAnyNumber) {

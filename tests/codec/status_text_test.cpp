@@ -7,7 +7,7 @@
 
 #include "dds/codec.h"
 #include "dds/status.h"
-#include "tests/support/dds_bytes.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "dds/status.h"
 #include "graphics/limits.h"
-#include "tests/support/dds_format_table.h"
-#include "tests/support/dds_rejections.h"
+#include "tests/builders/dds_format_table.h"
+#include "tests/builders/dds_rejections.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {
@@ -61,9 +61,9 @@ TEST(DdsSurface, RefusedHeadersTouchNoSurface) {
 }
 
 TEST(DdsSurface, PixelsLandInEverySurfaceFormat) {
-  const Bytes file = Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF,
-                                                          0xFF000000)),
-                            {10, 20, 30, 40, 200, 100, 50, 0});
+  const Bytes file =
+      Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+             {10, 20, 30, 40, 200, 100, 50, 0});
   for (int32_t format : kTargetFormats) {
     SCOPED_TRACE(format);
     Bytes bgr;
@@ -122,7 +122,7 @@ TEST(DdsSurface, UnusableCallsAreRefusedWithoutTouchingTheSurface) {
     int32_t claimedFormat;
   };
   const SurfaceCase cases[] = {
-      {"format R5G6B5", 4, 4, 23}, {"format unknown", 4, 4, 0x7FFF}, {"format D16", 4, 4, 80},
+      {"format R5G6B5", 4, 4, 23},  {"format unknown", 4, 4, 0x7FFF}, {"format D16", 4, 4, 80},
       {"one column more", 5, 4, 0}, {"one row less", 4, 3, 0},
   };
   for (const SurfaceCase& c : cases) {
@@ -163,8 +163,7 @@ TEST(DdsSurface, AFourByteSurfaceGetsTheAlphaOr255NeverAStoredUnusedByte) {
       {"X8R8G8B8's unused byte is not copied",
        Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb, 32, 0xFF0000, 0xFF00, 0xFF, 0)), {1, 2, 3, 40, 4, 5, 6, 0}),
        {255, 255}},
-      {"B8G8R8X8",
-       Concat(Dx10Header(2, 1, 88), {1, 2, 3, 40, 4, 5, 6, 0}), {255, 255}},
+      {"B8G8R8X8", Concat(Dx10Header(2, 1, 88), {1, 2, 3, 40, 4, 5, 6, 0}), {255, 255}},
       {"R5G6B5", Concat(LegacyHeader(1, 1, MaskFormat(kPfRgb, 16, 0xF800, 0x7E0, 0x1F, 0)), {0x34, 0x12}), {255}},
   };
   for (const FourthCase& c : cases) {

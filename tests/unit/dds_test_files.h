@@ -1,5 +1,5 @@
 // Reading back what the loader wrote into a software surface, for the tests that are about
-// surfaces; the files themselves come from tests/support/dds_bytes.h.
+// surfaces; the files themselves come from tests/builders/dds_bytes.h.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include "graphics/dds_surface.h"
 #include "graphics/platform.h"
 #include "graphics/software_backend.h"
-#include "tests/support/dds_bytes.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace dds_test {
 
@@ -34,7 +34,8 @@ class TestSurface {
     const int bytesPerPixel = brellin::graphics::BytesPerPixel(format_);
     for (uint32_t y = 0; y < d.height; ++y) {
       const uint8_t* row = locked.bits + static_cast<ptrdiff_t>(y) * locked.pitch;
-      for (uint32_t x = 0; x < d.width; ++x) bgr.insert(bgr.end(), row + x * bytesPerPixel, row + x * bytesPerPixel + 3);
+      for (uint32_t x = 0; x < d.width; ++x)
+        bgr.insert(bgr.end(), row + x * bytesPerPixel, row + x * bytesPerPixel + 3);
     }
     surface_->UnlockRect();
     return bgr;
@@ -47,7 +48,8 @@ class TestSurface {
     Bytes out;
     if (surface_->LockRect(&locked, nullptr, 0) != brellin::graphics::kOk) return out;
     for (uint32_t y = 0; y < d.height; ++y) {
-      for (uint32_t x = 0; x < d.width; ++x) out.push_back(locked.bits[static_cast<ptrdiff_t>(y) * locked.pitch + x * 4 + 3]);
+      for (uint32_t x = 0; x < d.width; ++x)
+        out.push_back(locked.bits[static_cast<ptrdiff_t>(y) * locked.pitch + x * 4 + 3]);
     }
     surface_->UnlockRect();
     return out;

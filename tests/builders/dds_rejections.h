@@ -10,7 +10,7 @@
 
 #include "dds/limits.h"
 #include "dds/status.h"
-#include "tests/support/dds_bytes.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace dds_test {
 
@@ -47,8 +47,7 @@ inline std::vector<Rejection> Rejections() {
        kSide + 1},
       {"height above the limit", [](Bytes& f) { Put32(f, kHeightAt, kSide + 1); }, StatusCode::kOverLimits, kSide,
        kSide + 1},
-      {"width 2^32 - 1", [](Bytes& f) { Put32(f, kWidthAt, 0xFFFFFFFF); }, StatusCode::kOverLimits, kSide,
-       0xFFFFFFFF},
+      {"width 2^32 - 1", [](Bytes& f) { Put32(f, kWidthAt, 0xFFFFFFFF); }, StatusCode::kOverLimits, kSide, 0xFFFFFFFF},
       {"largest size, data of 4 x 4",
        [](Bytes& f) {
          Put32(f, kWidthAt, kSide);
@@ -69,7 +68,10 @@ inline std::vector<Rejection> Rejections() {
       {"FourCC flag with FourCC 0", [](Bytes& f) { PutPixelFormat(f, FourCcFormat(0)); },
        StatusCode::kUnsupportedFormat},
       // A FourCC counts only with its flag, as the texture library and DirectXTex read it.
-      {"FourCC without its flag", [](Bytes& f) { PutPixelFormat(f, {0, FourCc("DXT1"), 0, 0, 0, 0, 0}); },
+      {"FourCC without its flag",
+       [](Bytes& f) {
+         PutPixelFormat(f, {0, FourCc("DXT1"), 0, 0, 0, 0, 0});
+       },
        StatusCode::kUnsupportedFormat},
       {"DX10 extension without the FourCC flag",
        [](Bytes& f) {
@@ -93,9 +95,7 @@ inline std::vector<Rejection> Rejections() {
        [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 32, 0xFFFF00, 0xFF00, 0xFF, 0)); },
        StatusCode::kInconsistentMasks},
       {"alpha overlapping a colour",
-       [](Bytes& f) {
-         PutPixelFormat(f, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF0000FF));
-       },
+       [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF0000FF)); },
        StatusCode::kInconsistentMasks},
       {"non-contiguous mask", [](Bytes& f) { PutPixelFormat(f, MaskFormat(kPfRgb, 32, 0xF0F000, 0xF00, 0xFF, 0)); },
        StatusCode::kInconsistentMasks},

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/dds_bytes.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace dds_test {
 
@@ -77,11 +77,11 @@ inline std::vector<FormatCase> EveryFormat() {
     uint32_t first, last, w, h, bytes;
   };
   // Runs of DXGI numbers sharing a unit size; the gaps (depth formats, R1, XR bias) are skipped.
-  const DxgiUnit dxgi[] = {{1, 4, 1, 1, 16},   {5, 8, 1, 1, 12},   {9, 18, 1, 1, 8},   {23, 43, 1, 1, 4},
-                           {48, 52, 1, 1, 2},  {53, 54, 1, 1, 2},  {56, 59, 1, 1, 2},  {60, 65, 1, 1, 1},
-                           {67, 67, 1, 1, 4},  {68, 69, 2, 1, 4},  {70, 72, 4, 4, 8},  {73, 78, 4, 4, 16},
-                           {79, 81, 4, 4, 8},  {82, 84, 4, 4, 16}, {85, 86, 1, 1, 2},  {87, 88, 1, 1, 4},
-                           {90, 93, 1, 1, 4},  {94, 99, 4, 4, 16}, {107, 107, 2, 1, 4}, {115, 115, 1, 1, 2}};
+  const DxgiUnit dxgi[] = {{1, 4, 1, 1, 16},  {5, 8, 1, 1, 12},   {9, 18, 1, 1, 8},    {23, 43, 1, 1, 4},
+                           {48, 52, 1, 1, 2}, {53, 54, 1, 1, 2},  {56, 59, 1, 1, 2},   {60, 65, 1, 1, 1},
+                           {67, 67, 1, 1, 4}, {68, 69, 2, 1, 4},  {70, 72, 4, 4, 8},   {73, 78, 4, 4, 16},
+                           {79, 81, 4, 4, 8}, {82, 84, 4, 4, 16}, {85, 86, 1, 1, 2},   {87, 88, 1, 1, 4},
+                           {90, 93, 1, 1, 4}, {94, 99, 4, 4, 16}, {107, 107, 2, 1, 4}, {115, 115, 1, 1, 2}};
   for (const DxgiUnit& run : dxgi) {
     for (uint32_t n = run.first; n <= run.last; ++n) {
       if (n == 40) continue;  // D32_FLOAT: a depth format
@@ -96,8 +96,7 @@ inline Bytes HeaderOf(const FormatCase& f, uint32_t width, uint32_t height) {
 }
 
 inline size_t DataBytes(const FormatCase& f, uint32_t width, uint32_t height) {
-  return size_t{(width + f.unitWidth - 1) / f.unitWidth} * ((height + f.unitHeight - 1) / f.unitHeight) *
-             f.unitBytes +
+  return size_t{(width + f.unitWidth - 1) / f.unitWidth} * ((height + f.unitHeight - 1) / f.unitHeight) * f.unitBytes +
          (f.palette ? 1024 : 0);
 }
 
