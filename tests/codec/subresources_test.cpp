@@ -26,9 +26,6 @@ using brellin::dds::Subresource;
 using brellin::dds::SubresourceRange;
 using namespace dds_test;
 
-// Set once the codec writes kRgba: the pixels are then compared as red, green, blue, alpha, with
-// the alpha wherever the manifest says it counts. Until then they come through kBgrx, colour only.
-constexpr bool kCompareAlpha = false;
 
 const std::string kFixtures = BRELLIN_FIXTURES_DIR;
 const std::string kManifest = kFixtures + "/subresources/manifest.tsv";
@@ -47,21 +44,17 @@ std::vector<ManifestRow> Rows() {
   return rows;
 }
 
-// Red, green, blue (and alpha) of each pixel, as the expected files hold them.
+// Red, green, blue and alpha of each pixel, as the expected files hold them.
 Bytes DecodeRgba(const Bytes& file, const ManifestRow& row, brellin::dds::Status* status) {
-  SinkBuffer buffer(row.width, row.height, kCompareAlpha ? PixelLayout::kRgba : PixelLayout::kBgrx);
+  SinkBuffer buffer(row.width, row.height, PixelLayout::kRgba);
   *status = Decode(file.data(), file.size(), Which(row), buffer.sink());
-  Bytes rgba = buffer.bytes();
-  if (!kCompareAlpha) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
-  }
-  return rgba;
+  return buffer.bytes();
 }
 
 // The first difference beyond the tolerance, or empty.
 std::string Difference(const Bytes& got, const Bytes& want, const ManifestRow& row) {
   if (got.size() != want.size()) return "sizes " + std::to_string(got.size()) + " and " + std::to_string(want.size());
-  const bool alpha = kCompareAlpha && row.alphaCounts;
+  const bool alpha = row.alphaCounts;
   for (size_t i = 0; i < got.size(); ++i) {
     if (i % 4 == 3 && !alpha) continue;
     if (uint32_t(std::abs(int(got[i]) - int(want[i]))) > row.tolerance) {
