@@ -371,16 +371,13 @@ uint32_t ToUnorm8(int32_t value) {
   return kUnormOfInterpolated.values[x < kSaturated ? x : kSaturated];
 }
 
-constexpr uint8_t kWeightTable3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
-constexpr uint8_t kWeightTable4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};
-
 // Sets (kFirst) or ORs one channel of every palette entry into its byte: one channel at a time
 // keeps few values live on 32-bit x86, and the weights are constants.
 template <bool kSigned, unsigned kBits, bool kFirst, size_t... kK>
 void AddChannel(int32_t a, int32_t delta, unsigned shift, uint32_t* palette, std::index_sequence<kK...>) {
   constexpr uint32_t kAlpha = 0xFF000000u;
   ((palette[kK] = (kFirst ? kAlpha : palette[kK]) |
-                  ToUnorm8<kSigned>(Interpolate(a, delta, kBits == 3 ? kWeightTable3[kK] : kWeightTable4[kK]))
+                  ToUnorm8<kSigned>(Interpolate(a, delta, kBits == 3 ? kWeights3[kK] : kWeights4[kK]))
                       << shift),
    ...);
 }
