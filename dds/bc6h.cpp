@@ -1,7 +1,7 @@
 // BC6H blocks (UF16 and SF16): 14 modes with one or two regions, endpoints stored either
 // directly or as deltas from the first one, unquantized to 16 bits, interpolated, then scaled
 // by 31/64 (unsigned) or 31/32 (signed) into half floats. The 8-bit output clamps each half to
-// 0..1 and rounds v * 255 half up (see HalfToUnorm8); alpha is always 255.
+// 0..1 and rounds v * 255 half up (HalfToByte, looked up in half_bytes.h); alpha is always 255.
 //
 // Each mode and signedness is its own template instance, so that every bit position and shift
 // is a constant.
@@ -16,6 +16,7 @@
 #include "dds/bptc_indices.h"
 #include "dds/bptc_tables.h"
 #include "dds/cpu_features.h"
+#include "dds/half_bytes.h"
 #include "dds/pixel_store.h"
 
 namespace brellin {
@@ -328,26 +329,6 @@ uint16_t FinishToHalf(int32_t value) {
   return uint16_t((value * 31) >> 5);
 }
 
-// round(v * 255) for the halves v in [0, 1], computed exactly: for a normal half,
-// v * 255 = (1024 + mantissa) * 255 * 2^(exponent - 25); subnormals are all below 1/510.
-struct UnormTable {
-  uint8_t values[0x3C01];
-};
-
-constexpr UnormTable MakeUnormTable() {
-  UnormTable table{};
-  for (uint32_t half = 0x400; half < 0x3C00; ++half) {
-    const uint32_t exponent = half >> 10;
-    const uint32_t scaled = (1024 + (half & 0x3FF)) * 255;
-    const uint32_t shift = 25 - exponent;
-    table.values[half] = uint8_t((2 * scaled + (1u << shift)) >> (shift + 1));
-  }
-  table.values[0x3C00] = 255;
-  return table;
-}
-
-constexpr UnormTable kUnormOfHalf = MakeUnormTable();
-
 // 8 bits of an interpolated (not yet finished) value x, for x = 0 .. kSaturated: the unsigned
 // finish_unquantize (x * 31 >> 6), then the half's 8-bit value. From kSaturated on the half is 1.0
 // or more. The signed finish of x > 0, x * 31 >> 5, is the unsigned one of 2x.
@@ -358,7 +339,7 @@ struct InterpolatedUnormTable {
 
 constexpr InterpolatedUnormTable MakeInterpolatedUnormTable() {
   InterpolatedUnormTable table{};
-  for (int32_t x = 0; x <= kSaturated; ++x) table.values[x] = kUnormOfHalf.values[(x * 31) >> 6];
+  for (int32_t x = 0; x <= kSaturated; ++x) table.values[x] = kHalfBytes.values[(x * 31) >> 6];
   return table;
 }
 
@@ -371,16 +352,13 @@ uint32_t ToUnorm8(int32_t value) {
   return kUnormOfInterpolated.values[x < kSaturated ? x : kSaturated];
 }
 
-constexpr uint8_t kWeightTable3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
-constexpr uint8_t kWeightTable4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};
-
 // Sets (kFirst) or ORs one channel of every palette entry into its byte: one channel at a time
 // keeps few values live on 32-bit x86, and the weights are constants.
 template <bool kSigned, unsigned kBits, bool kFirst, size_t... kK>
 void AddChannel(int32_t a, int32_t delta, unsigned shift, uint32_t* palette, std::index_sequence<kK...>) {
   constexpr uint32_t kAlpha = 0xFF000000u;
   ((palette[kK] = (kFirst ? kAlpha : palette[kK]) |
-                  ToUnorm8<kSigned>(Interpolate(a, delta, kBits == 3 ? kWeightTable3[kK] : kWeightTable4[kK]))
+                  ToUnorm8<kSigned>(Interpolate(a, delta, kBits == 3 ? kWeights3[kK] : kWeights4[kK]))
                       << shift),
    ...);
 }
@@ -462,12 +440,6 @@ constexpr auto kTileDecoders = MakeTileDecoders(std::make_index_sequence<14>());
 constexpr auto kHalfDecoders = MakeHalfDecoders(std::make_index_sequence<14>());
 
 }  // namespace
-
-uint8_t HalfToUnorm8(uint16_t half) {
-  if (half & 0x8000) return 0;                          // negative, -0, -inf, negative NaN
-  if (half >= 0x7C00) return half == 0x7C00 ? 255 : 0;  // +inf, NaN
-  return kUnormOfHalf.values[half < 0x3C00 ? half : 0x3C00];
-}
 
 void DecodeBc6hBlockHalves(const uint8_t* block, bool isSigned, uint16_t* halves) {
   const int mode = ModeIndex(block[0] & 0x1F);

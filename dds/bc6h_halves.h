@@ -12,10 +12,6 @@ namespace dds {
 // Reserved modes give zeros.
 void DecodeBc6hBlockHalves(const uint8_t* block, bool isSigned, uint16_t* halves);
 
-// Half float to 8 bits: clamped to 0..1 (negative and NaN give 0, above 1 and +inf give 255),
-// then round(v * 255) with halves rounded up. Exact: no float arithmetic is involved.
-uint8_t HalfToUnorm8(uint16_t half);
-
 }  // namespace dds
 }  // namespace brellin
 

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 
 #include "dds/bc6h_palette.h"
+#include "dds/bptc_tables.h"
 
 namespace brellin {
 namespace dds {
@@ -17,10 +18,11 @@ namespace {
 
 constexpr int16_t kSaturated = 31711;  // first interpolated value whose unsigned half is 1.0
 
-// Weight pairs (64 - w, w), four a vector.
-inline __m128i Pairs(int w0, int w1, int w2, int w3) {
-  return _mm_setr_epi16(int16_t(64 - w0), int16_t(w0), int16_t(64 - w1), int16_t(w1), int16_t(64 - w2), int16_t(w2),
-                        int16_t(64 - w3), int16_t(w3));
+// Weight pairs (64 - w, w) of four consecutive weights, a vector; the weights are constants, so
+// this folds into a literal vector.
+inline __m128i Pairs(const uint8_t* w) {
+  return _mm_setr_epi16(int16_t(64 - w[0]), int16_t(w[0]), int16_t(64 - w[1]), int16_t(w[1]), int16_t(64 - w[2]),
+                        int16_t(w[2]), int16_t(64 - w[3]), int16_t(w[3]));
 }
 
 // 8-bit values (in 16-bit lanes) of eight weights between a and b.
@@ -72,12 +74,12 @@ inline void Entries8(const int32_t* e0, const int32_t* e1, __m128i pairs0, __m12
 template <bool kSigned, unsigned kRegions>
 void BuildBc6hPalettesSse2(const int32_t (*endpoints)[3], uint32_t* palettes) {
   if (kRegions == 2) {
-    const __m128i low = Pairs(0, 9, 18, 27), high = Pairs(37, 46, 55, 64);
+    const __m128i low = Pairs(kWeights3), high = Pairs(kWeights3 + 4);
     Entries8<kSigned>(endpoints[0], endpoints[1], low, high, palettes);
     Entries8<kSigned>(endpoints[2], endpoints[3], low, high, palettes + 16);
   } else {
-    Entries8<kSigned>(endpoints[0], endpoints[1], Pairs(0, 4, 9, 13), Pairs(17, 21, 26, 30), palettes);
-    Entries8<kSigned>(endpoints[0], endpoints[1], Pairs(34, 38, 43, 47), Pairs(51, 55, 60, 64), palettes + 8);
+    Entries8<kSigned>(endpoints[0], endpoints[1], Pairs(kWeights4), Pairs(kWeights4 + 4), palettes);
+    Entries8<kSigned>(endpoints[0], endpoints[1], Pairs(kWeights4 + 8), Pairs(kWeights4 + 12), palettes + 8);
   }
 }
 

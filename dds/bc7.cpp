@@ -49,13 +49,9 @@ uint32_t Widen(uint32_t value) {
   return value << (8 - kBits) | value >> (2 * kBits - 8);
 }
 
-constexpr uint8_t kWeightTable2[4] = {0, 21, 43, 64};
-constexpr uint8_t kWeightTable3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
-constexpr uint8_t kWeightTable4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};
-
 template <unsigned kIndexBits>
 constexpr uint32_t Weight(size_t k) {
-  return kIndexBits == 2 ? kWeightTable2[k] : kIndexBits == 3 ? kWeightTable3[k] : kWeightTable4[k];
+  return kIndexBits == 2 ? kWeights2[k] : kIndexBits == 3 ? kWeights3[k] : kWeights4[k];
 }
 
 // Packed BGRA pixels of one endpoint pair (as blue|red and green|alpha lane pairs), one per index.

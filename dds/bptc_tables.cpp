@@ -1,8 +1,8 @@
-// Partition, anchor and weight tables of BC6H and BC7. Taken from the ARB_texture_compression_bptc
-// extension text (tables P2, P3, A2, A3a, A3b) and checked entry by entry against Pillow's
-// BcnDecode.c tables: both agree, including anchor 8 for two-subset partition 35, where
-// version 1.4 of the Khronos data format document lists texel 2 instead (both texels are in
-// subset 1 there; Mesa decodes with 8, see the golden block tables).
+// Partition and anchor tables of BC6H and BC7 (the weights are in the header). Taken from the
+// ARB_texture_compression_bptc extension text (tables P2, P3, A2, A3a, A3b) and checked entry by
+// entry against Pillow's BcnDecode.c tables: both agree, including anchor 8 for two-subset
+// partition 35, where version 1.4 of the Khronos data format document lists texel 2 instead (both
+// texels are in subset 1 there; Mesa decodes with 8, see the golden block tables).
 #include "dds/bptc_tables.h"
 
 namespace brellin {
@@ -42,10 +42,6 @@ const uint8_t kAnchor3Third[64] = {
     15, 8, 3, 15, 6,  10, 15, 15, 10, 8,  15, 3,  15, 10, 10, 8,  9,  10, 6,  15, 8,  15,
     3,  6, 6, 8,  15, 3,  15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 3,  15, 15, 8,
 };
-
-const uint8_t kWeights2[4] = {0, 21, 43, 64};
-const uint8_t kWeights3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
-const uint8_t kWeights4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};
 
 }  // namespace dds
 }  // namespace brellin

@@ -18,10 +18,11 @@ extern const uint8_t kAnchor2[64];
 extern const uint8_t kAnchor3Second[64];
 extern const uint8_t kAnchor3Third[64];
 
-// 6-bit interpolation weights of 2-, 3- and 4-bit indices.
-extern const uint8_t kWeights2[4];
-extern const uint8_t kWeights3[8];
-extern const uint8_t kWeights4[16];
+// 6-bit interpolation weights of 2-, 3- and 4-bit indices. Defined here so that the decoders'
+// unrolled palettes (scalar and SSE2) fold each weight into a constant.
+inline constexpr uint8_t kWeights2[4] = {0, 21, 43, 64};
+inline constexpr uint8_t kWeights3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
+inline constexpr uint8_t kWeights4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};
 
 }  // namespace dds
 }  // namespace brellin

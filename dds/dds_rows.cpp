@@ -6,6 +6,7 @@
 
 #include "dds/byte_order.h"
 #include "dds/channel_convert.h"
+#include "dds/half_bytes.h"
 #include "dds/pixel_pack.h"
 #include "dds/sink_layouts.h"
 #include "dds/yuv.h"
@@ -86,25 +87,6 @@ void MaskedRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
 }
 
 // --- equal numeric channels -------------------------------------------------------------
-
-// HalfToByte of every half with the sign bit clear, worked out at compile time. A negative half
-// gives 0, so a look-up and a mask replace the per-value clamping and rounding.
-struct HalfByteTable {
-  uint8_t values[0x8000];
-};
-
-constexpr HalfByteTable MakeHalfByteTable() {
-  HalfByteTable table{};
-  for (uint32_t h = 0; h < 0x8000; ++h) table.values[h] = HalfToByte(h);
-  return table;
-}
-
-constexpr HalfByteTable kHalfBytes = MakeHalfByteTable();
-
-inline uint8_t HalfTableToByte(uint32_t half) {
-  const uint32_t keep = (half >> 15) - 1;  // all ones for a positive half, 0 for a negative one
-  return static_cast<uint8_t>(kHalfBytes.values[half & 0x7FFF] & keep);
-}
 
 template <ChannelType kType>
 inline uint8_t ChannelToByte(const uint8_t* p) {

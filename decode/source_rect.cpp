@@ -1,5 +1,7 @@
 #include "decode/source_rect.h"
 
+#include "graphics/rect.h"
+
 namespace brellin {
 
 graphics::Rect ChooseSourceRect(const ImageHandle& handle, const DecodeRequest& request) {
@@ -11,8 +13,9 @@ graphics::Rect ChooseSourceRect(const ImageHandle& handle, const DecodeRequest& 
 }
 
 bool LiesWithinImage(const graphics::Rect& rect, const ImageHandle& handle) {
-  return rect.left >= 0 && rect.top >= 0 && rect.left <= rect.right && rect.top <= rect.bottom &&
-         rect.right <= handle.width && rect.bottom <= handle.height;
+  // A handle's sides are never negative once opened; if one were, nothing would lie within it.
+  return handle.width >= 0 && handle.height >= 0 &&
+         graphics::RectLiesWithin(rect, static_cast<uint32_t>(handle.width), static_cast<uint32_t>(handle.height));
 }
 
 HostRect ToHostRect(const graphics::Rect& rect) { return HostRect{rect.left, rect.top, rect.right, rect.bottom}; }

@@ -9,6 +9,7 @@
 
 #include "dds/float_controls.h"
 #include "graphics/hidden_window_win32.h"
+#include "graphics/rect.h"
 
 namespace brellin::graphics {
 
@@ -60,7 +61,7 @@ class Direct3D9Surface final : public Surface {
     RECT area{};
     if (rect != nullptr) {
       // Direct3D 9 takes some bad rectangles on system-memory surfaces; we never pass one on.
-      if (!LiesWithin(*rect)) return kInvalidCall;
+      if (!RectLiesWithin(*rect, description_.width, description_.height)) return kInvalidCall;
       area = RECT{rect->left, rect->top, rect->right, rect->bottom};
     }
     D3DLOCKED_RECT lockedRect{};
@@ -85,12 +86,6 @@ class Direct3D9Surface final : public Surface {
   }
 
  private:
-  bool LiesWithin(const Rect& r) const {
-    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
-           static_cast<int64_t>(r.right) <= static_cast<int64_t>(description_.width) &&
-           static_cast<int64_t>(r.bottom) <= static_cast<int64_t>(description_.height);
-  }
-
   IDirect3DSurface9* surface_;
   SurfaceDescription description_;
 };

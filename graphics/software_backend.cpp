@@ -5,6 +5,7 @@
 
 #include "graphics/huge_pages.h"
 #include "graphics/limits.h"
+#include "graphics/rect.h"
 
 namespace brellin::graphics {
 
@@ -19,13 +20,9 @@ class SoftwareSurface final : public Surface {
 
   HResult LockRect(LockedRect* locked, const Rect* rect, uint32_t) override {
     if (locked == nullptr || locked_) return kInvalidCall;
-    Rect whole{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
+    const Rect whole{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
     const Rect& r = rect != nullptr ? *rect : whole;
-    // Only rectangles lying within the surface; an empty one at a valid place is fine.
-    if (r.left < 0 || r.top < 0 || r.left > r.right || r.top > r.bottom || r.right > whole.right ||
-        r.bottom > whole.bottom) {
-      return kInvalidCall;
-    }
+    if (!RectLiesWithin(r, width_, height_)) return kInvalidCall;
     locked->pitch = pitch_;
     locked->bits = pixels_ + static_cast<size_t>(r.top) * static_cast<size_t>(pitch_) +
                    static_cast<size_t>(r.left) * static_cast<size_t>(BytesPerPixel(format_));

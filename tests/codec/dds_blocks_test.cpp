@@ -12,7 +12,9 @@
 
 #include "dds/bc6h_halves.h"
 #include "dds/block_decoders.h"
+#include "dds/channel_convert.h"
 #include "dds/cpu_features.h"
+#include "dds/half_bytes.h"
 
 namespace brellin {
 namespace dds {
@@ -570,7 +572,9 @@ TEST_P(Bc7Block, MatchesPillowAndMesaOnRandomBlocksOfEveryMode) {
 
 // ---- BC6H ------------------------------------------------------------------------------------
 
-TEST(HalfToUnorm8, AllHalvesMatchDoubleArithmetic) {
+// The one half-to-8-bit table (the row loader's half floats and BC6H's palettes) and the
+// conversion it is built from, against the definition: clamp to 0..1, round(v * 255).
+TEST(HalfBytes, AllHalvesMatchDoubleArithmetic) {
   for (uint32_t h = 0; h < 0x10000; ++h) {
     const int exponent = int(h >> 10 & 31), mantissa = int(h & 0x3FF);
     double v = exponent == 0 ? std::ldexp(mantissa, -24) : std::ldexp(1024 + mantissa, exponent - 25);
@@ -584,9 +588,10 @@ TEST(HalfToUnorm8, AllHalvesMatchDoubleArithmetic) {
     } else {
       want = int(std::floor(v * 255.0 + 0.5));  // exact in double: 11 by 8 significant bits
     }
-    ASSERT_EQ(HalfToUnorm8(uint16_t(h)), want) << std::hex << h;
+    ASSERT_EQ(HalfTableToByte(h), want) << std::hex << h;
+    ASSERT_EQ(HalfToByte(h), want) << std::hex << h;
   }
-  EXPECT_EQ(HalfToUnorm8(0x3800), 128);  // 0.5 -> 127.5, rounded up
+  EXPECT_EQ(HalfTableToByte(0x3800), 128);  // 0.5 -> 127.5, rounded up
 }
 
 // Mode 3 (one region, endpoints stored directly, 10 bits) and mode 15 (16-bit base with 4-bit
@@ -698,8 +703,8 @@ TEST_P(Bc6hBlock, MatchesMesaOnRandomBlocksOfEveryMode) {
       uint8_t tile[64];
       DecodeBc6hBlock(record[0].data(), table.isSigned, tile);
       for (int i = 0; i < 16; ++i) {
-        const Bgra want = {HalfToUnorm8(halves[3 * i + 2]), HalfToUnorm8(halves[3 * i + 1]),
-                           HalfToUnorm8(halves[3 * i]), 255};
+        const Bgra want = {HalfToByte(halves[3 * i + 2]), HalfToByte(halves[3 * i + 1]), HalfToByte(halves[3 * i]),
+                           255};
         ASSERT_TRUE(PixelIs(tile, i, want)) << table.name << " block " << Hex(record[0]);
       }
     }

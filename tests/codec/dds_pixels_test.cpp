@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "dds/bc6h_halves.h"
 #include "dds/channel_convert.h"
 #include "tests/codec/sink_buffer.h"
 #include "tests/codec/status_printing.h"
@@ -212,9 +211,6 @@ TEST(DdsPixels, EachFormatGivesTheExactColoursInEveryBgrLayout) {
 TEST(DdsPixels, HalfFloatChannelsFollowTheExactRuleForEveryHalf) {
   // The row loader takes half floats through the table look-up; it must agree with the
   // conversion worked out from the bits, for every half.
-  for (uint32_t h = 0; h <= 0xFFFF; ++h) {
-    ASSERT_EQ(brellin::dds::HalfToUnorm8(static_cast<uint16_t>(h)), brellin::dds::HalfToByte(h)) << std::hex << h;
-  }
   // 256 x 256 A16B16G16R16F: red, green and blue each run through every half, in different orders.
   Bytes file = LegacyHeader(256, 256, FourCcFormat(113));
   Bytes want;
