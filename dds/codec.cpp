@@ -4,6 +4,7 @@
 #include "dds/dds_rows.h"
 #include "dds/dds_tiles.h"
 #include "dds/float_controls.h"
+#include "dds/format_table.h"
 
 namespace brellin::dds {
 
@@ -27,9 +28,19 @@ Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageIn
   const Status status = Describe(head, headSize, fileSize, &description);
   if (!status.ok()) return status;
   const ImageLayout& layout = description.layout;
-  *info = ImageInfo{layout.width,     layout.height,   layout.depth, layout.mipLevels, layout.faces,
-                    layout.arraySize, description.format.d3dFormat, description.container.hasDx10,
-                    layout.firstEnd,  layout.endOffset};
+  const Format format = description.format.format;
+  *info = ImageInfo{layout.width,
+                    layout.height,
+                    layout.depth,
+                    layout.mipLevels,
+                    layout.faces,
+                    layout.arraySize,
+                    format,
+                    ReadAlphaMode(description.container, format),
+                    RowOf(format).d3dFormat,
+                    description.container.hasDx10,
+                    layout.firstEnd,
+                    layout.endOffset};
   return kOk;
 }
 

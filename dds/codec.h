@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dds/formats.h"
 #include "dds/pixel_sink.h"
 #include "dds/status.h"
 
@@ -15,16 +16,18 @@ namespace brellin::dds {
 constexpr size_t kHeadBytes = 148;
 
 struct ImageInfo {
-  uint32_t width;      // of mip level 0
+  uint32_t width;       // of mip level 0
   uint32_t height;
-  uint32_t depth;      // slices of a volume's level 0, else 1
-  uint32_t mipLevels;  // levels of every image
-  uint32_t faces;      // images of one array item: the faces a cube map stores, else 1
-  uint32_t arraySize;  // array items
-  int32_t d3dFormat;   // the Direct3D 9 format code of the pixels, 0 when they have none
+  uint32_t depth;       // slices of a volume's level 0, else 1
+  uint32_t mipLevels;   // levels of every image
+  uint32_t faces;       // images of one array item: the faces a cube map stores, else 1
+  uint32_t arraySize;   // array items
+  Format format;        // as the header names the pixels, or the narrower reading the file's size proves
+  AlphaMode alphaMode;  // as the DX10 extension records it, else as the format has it
+  int32_t d3dFormat;    // the Direct3D 9 format code of the pixels, 0 when they have none
   bool dx10Header;
-  uint64_t firstEnd;   // one past the first subresource: the bytes a file must hold to be read at all
-  uint64_t endOffset;  // one past the last subresource (UINT64_MAX when no file could hold it)
+  uint64_t firstEnd;    // one past the first subresource: the bytes a file must hold to be read at all
+  uint64_t endOffset;   // one past the last subresource (UINT64_MAX when no file could hold it)
 };
 
 // Image = item × faces + face.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dds/dds_header.h"
+#include "dds/formats.h"
 #include "dds/status.h"
 
 namespace brellin::dds {
@@ -58,13 +59,13 @@ struct MaskField {
 };
 
 struct PixelFormatInfo {
+  Format format;
   PixelDecoder decoder;
   // The unit of storage: 4x4 blocks, 2x1 pairs or single pixels, and its bytes.
   uint32_t unitWidth;
   uint32_t unitHeight;
   uint32_t unitBytes;
   bool hasPalette;
-  int32_t d3dFormat;  // the Direct3D 9 format code reported by the information call, 0 if none
 
   // kMasked: red, green, blue fields (luminance: the grey field is red), the value written for
   // an absent colour and whether the red field is a luminance shown in all three colours.
@@ -82,6 +83,9 @@ inline bool IsBlockDecoder(PixelDecoder decoder) { return decoder <= PixelDecode
 
 // kUnsupportedFormat for formats we do not read, kInconsistentMasks for masks that cannot be.
 Status ResolvePixelFormat(const Container& container, PixelFormatInfo* info);
+
+// The alpha mode the DX10 extension records, else the one the format has.
+AlphaMode ReadAlphaMode(const Container& container, Format format);
 
 // A header whose declared reading the file's size refutes, and the narrower reading its writer
 // meant, which the size must prove: a grey image recorded with the bit count and masks of 24-bit

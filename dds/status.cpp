@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "dds/dxgi_names.h"
+
 namespace brellin::dds {
 
 namespace {
@@ -61,13 +63,22 @@ void DescribeFourCc(uint32_t fourCc, char* out, size_t size) {
   }
 }
 
+// "DXGI_FORMAT_NV12 (103)", or the number alone when no DXGI format has it.
+void DescribeDxgi(uint32_t code, char* out, size_t size) {
+  const char* name = DxgiFormatName(code);
+  if (name != nullptr) {
+    std::snprintf(out, size, "DXGI_FORMAT_%s (%u)", name, code);
+  } else {
+    std::snprintf(out, size, "DXGI format %u", code);
+  }
+}
+
 void DescribeFormat(const Status& status, char* out, size_t size) {
   switch (status.origin) {
     case FormatOrigin::kFourCc:
       return DescribeFourCc(status.format, out, size);
     case FormatOrigin::kDxgi:
-      std::snprintf(out, size, "DXGI format %u", status.format);
-      return;
+      return DescribeDxgi(status.format, out, size);
     case FormatOrigin::kBitMasks:
       std::snprintf(out, size, "%u-bit pixels of these masks", status.format);
       return;
