@@ -49,14 +49,15 @@ Status MaskedInfo(Format format, uint32_t bitCount, const Masks& m, PixelFormatI
   result.unitWidth = 1;
   result.unitHeight = 1;
   result.unitBytes = bitCount / 8;
-  MaskField alphaField;
   if (!ReadMaskField(m.red, bitCount, &result.fields[0]) || !ReadMaskField(m.green, bitCount, &result.fields[1]) ||
-      !ReadMaskField(m.blue, bitCount, &result.fields[2]) || !ReadMaskField(m.alpha, bitCount, &alphaField)) {
+      !ReadMaskField(m.blue, bitCount, &result.fields[2]) || !ReadMaskField(m.alpha, bitCount, &result.alphaField)) {
     return Fail(StatusCode::kInconsistentMasks);
   }
   result.absentValue = storage.absentValue;
   result.luminance = storage.luminance;
-  if (!storage.luminance) {
+  // The fast paths take a whole alpha byte or none; a narrower alpha stays a bit field.
+  const bool byteAlpha = m.alpha == 0xFF000000 || m.alpha == 0;
+  if (!storage.luminance && byteAlpha) {
     if (bitCount == 32 && m.red == 0xFF0000 && m.green == 0xFF00 && m.blue == 0xFF) {
       result.decoder = m.alpha == 0xFF000000 ? PixelDecoder::kBgra32 : PixelDecoder::kBgrx32;
     } else if (bitCount == 32 && m.red == 0xFF && m.green == 0xFF00 && m.blue == 0xFF0000) {
@@ -85,6 +86,10 @@ Status FormatInfo(Format format, PixelFormatInfo* info) {
   result.channelType = s.channelType;
   result.channelCount = s.channelCount;
   for (int i = 0; i < 3; ++i) result.sources[i] = s.sources[i];
+  // The fourth of four channels is the alpha, and so is a lone channel no colour shows (A8).
+  const bool alphaOnly = s.channelCount == 1 && s.sources[0] == kSourceZero && s.sources[1] == kSourceZero &&
+                         s.sources[2] == kSourceZero;
+  result.sources[3] = s.channelCount == 4 ? 3 : alphaOnly ? 0 : kSourceFull;
   *info = result;
   return kOk;
 }
