@@ -8,12 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "tests/unit/dds_test_files.h"
+#include "tests/codec/sink_buffer.h"
+#include "tests/codec/status_printing.h"
 
 namespace {
 
-using brellin::graphics::ImageFileInfo;
-using brellin::graphics::kOk;
 using dds_test::Bytes;
 
 struct GoldenRow {
@@ -61,21 +60,21 @@ Bytes ReadFixture(const std::string& name) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(DdsGolden, EveryFixtureMatchesTheOutsideDecoderInEverySurfaceFormat) {
+TEST(DdsGolden, EveryFixtureMatchesTheOutsideDecoderInEveryBgrLayout) {
   const std::vector<GoldenRow> rows = ReadGoldenTable();
   ASSERT_EQ(rows.size(), ManifestFiles()) << "golden.tsv and manifest.tsv list different files";
   for (const GoldenRow& row : rows) {
     SCOPED_TRACE(row.file);
     const Bytes file = ReadFixture(row.file);
     ASSERT_FALSE(file.empty());
-    ImageFileInfo info{};
-    ASSERT_EQ(brellin::graphics::ReadDdsImageInfo(file.data(), file.size(), &info), kOk);
+    brellin::dds::ImageInfo info{};
+    ASSERT_TRUE(brellin::dds::ReadInfo(file.data(), file.size(), file.size(), &info).ok());
     EXPECT_EQ(info.width, row.width);
     EXPECT_EQ(info.height, row.height);
-    for (int32_t format : dds_test::kTargetFormats) {
-      SCOPED_TRACE(format);
+    for (brellin::dds::PixelLayout layout : dds_test::kBgrLayouts) {
+      SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(dds_test::LoadBgr(file, format, &bgr), kOk);
+      ASSERT_EQ(dds_test::DecodeBgr(file, layout, &bgr).code, brellin::dds::StatusCode::kOk);
       EXPECT_EQ(Fnv1a64(bgr), row.digest);
     }
   }

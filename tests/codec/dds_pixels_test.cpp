@@ -9,11 +9,13 @@
 
 #include "dds/bc6h_halves.h"
 #include "dds/channel_convert.h"
-#include "tests/unit/dds_test_files.h"
+#include "tests/codec/sink_buffer.h"
+#include "tests/codec/status_printing.h"
 
 namespace {
 
-using brellin::graphics::kOk;
+using brellin::dds::PixelLayout;
+using brellin::dds::StatusCode;
 using namespace dds_test;
 
 struct PixelCase {
@@ -83,8 +85,8 @@ std::vector<PixelCase> Cases() {
       Legacy("A4R4G4B4", kA4Rgb444, 1, 1, Values16({0x3A51}), {17, 85, 170}),
       Legacy("X4R4G4B4", MaskFormat(kPfRgb, 16, 0xF00, 0xF0, 0xF, 0), 1, 1, Values16({0xFA51}), {17, 85, 170}),
       Legacy("R3G3B2", MaskFormat(kPfRgb, 8, 0xE0, 0x1C, 0x3, 0), 2, 1, {169, 0xFF}, {85, 73, 182, 255, 255, 255}),
-      Legacy("A8R3G3B2", MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xE0, 0x1C, 0x3, 0xFF00), 1, 1,
-             Values16({0x77A9}), {85, 73, 182}),
+      Legacy("A8R3G3B2", MaskFormat(kPfRgb | kPfAlphaPixels, 16, 0xE0, 0x1C, 0x3, 0xFF00), 1, 1, Values16({0x77A9}),
+             {85, 73, 182}),
       // Wide channels round: 10-bit 420 -> 104.69 -> 105, 339 -> 84.50 -> 85, 444 -> 110.67 -> 111.
       // 10:10:10:2 files carry red's and blue's masks swapped, as D3DX writes them: A2B10G10R10
       // (red in bits 0-9) with the red mask 0x3FF00000, A2R10G10B10 (red in 20-29) with 0x3FF.
@@ -92,8 +94,8 @@ std::vector<PixelCase> Cases() {
              Values32({3u << 30 | 444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
       Legacy("A2R10G10B10", MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000), 1, 1,
              Values32({243u << 20 | 137u << 10 | 582u}), {145, 34, 61}),
-      Legacy("masks 10:10:10 without alpha: read as they say", MaskFormat(kPfRgb, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0),
-             1, 1, Values32({444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
+      Legacy("masks 10:10:10 without alpha: read as they say", MaskFormat(kPfRgb, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0), 1,
+             1, Values32({444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
       // 682 / 257 = 2.65 -> 3; blue, which G16R16 lacks, is the texture library's 255.
       Legacy("G16R16", MaskFormat(kPfRgb, 32, 0xFFFF, 0xFFFF0000, 0, 0), 1, 1, Values32({49769u << 16 | 682u}),
              {255, 194, 3}),
@@ -119,8 +121,8 @@ std::vector<PixelCase> Cases() {
              {255, 255, 128, 255, 255, 0, 255, 255, 255}),
       Legacy("G16R16F: 0.25 and infinity, NaN and a denormal", FourCcFormat(112), 2, 1,
              Values16({0x3400, 0x7C00, 0x7E00, 0x0001}), {255, 255, 64, 255, 0, 0}),
-      Legacy("A16B16G16R16F: 1, 0.33325, 0.09998", FourCcFormat(113), 1, 1,
-             Values16({0x3C00, 0x3555, 0x2E66, 0x3C00}), {25, 85, 255}),
+      Legacy("A16B16G16R16F: 1, 0.33325, 0.09998", FourCcFormat(113), 1, 1, Values16({0x3C00, 0x3555, 0x2E66, 0x3C00}),
+             {25, 85, 255}),
       Legacy("R32F: 0.2, 100, -0", FourCcFormat(114), 3, 1, Floats({0.2f, 100.0f, -0.0f}),
              {255, 255, 51, 255, 255, 255, 255, 255, 0}),
       Legacy("G32R32F: 0.75, 2.75", FourCcFormat(115), 1, 1, Floats({0.75f, 2.75f}), {255, 255, 191}),
@@ -130,8 +132,8 @@ std::vector<PixelCase> Cases() {
       Legacy("A16B16G16R16", FourCcFormat(36), 1, 1, Values16({0x0100, 0x8000, 0xFFFF, 0}), {255, 128, 1}),
       // Signed: -1..1 to 0..255, the most negative code is -1 too, 0 -> 128.
       Legacy("Q16W16V16U16", FourCcFormat(110), 1, 1, Values16({0x7FFF, 0x8000, 0x0000, 0x1234}), {128, 0, 255}),
-      Legacy("V8U8: blue absent is 0", MaskFormat(kPfBumpDuDv, 16, 0xFF, 0xFF00, 0, 0), 2, 1,
-             {0x7F, 0x81, 0x00, 0x40}, {0, 0, 255, 0, 192, 128}),
+      Legacy("V8U8: blue absent is 0", MaskFormat(kPfBumpDuDv, 16, 0xFF, 0xFF00, 0, 0), 2, 1, {0x7F, 0x81, 0x00, 0x40},
+             {0, 0, 255, 0, 192, 128}),
       Legacy("Q8W8V8U8", MaskFormat(kPfBumpDuDv, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), 1, 1,
              {0x80, 0x01, 0xFF, 0x7F}, {126, 129, 0}),  // W -1/127: 126 * 255 / 254 = 126.5 - a little
       Legacy("V16U16", MaskFormat(kPfBumpDuDv, 32, 0xFFFF, 0xFFFF0000, 0, 0), 1, 1, Values16({0x0000, 0x4000}),
@@ -162,8 +164,7 @@ std::vector<PixelCase> Cases() {
       Dxgi("B8G8R8X8_UNORM", 88, 1, {10, 20, 30, 40}, {10, 20, 30}),
       Dxgi("R10G10B10A2_UNORM", 24, 1, Values32({3u << 30 | 444u << 20 | 339u << 10 | 420u}), {111, 85, 105}),
       // 11-bit 1.0, 11-bit 0.5, 10-bit 0.375 (95.6 -> 96).
-      Dxgi("R11G11B10_FLOAT", 26, 1, Values32({(13u << 5 | 16u) << 22 | (14u << 6) << 11 | 15u << 6}),
-           {96, 128, 255}),
+      Dxgi("R11G11B10_FLOAT", 26, 1, Values32({(13u << 5 | 16u) << 22 | (14u << 6) << 11 | 15u << 6}), {96, 128, 255}),
       // Exponent 15: mantissa / 512; 511 / 512 * 255 = 254.5 + a little -> 255.
       Dxgi("R9G9B9E5_SHAREDEXP", 67, 2, Values32({15u << 27 | 0u << 18 | 511u << 9 | 256u, 31u << 27 | 1u}),
            {0, 255, 128, 0, 0, 255}),
@@ -196,45 +197,14 @@ std::vector<PixelCase> Cases() {
   };
 }
 
-TEST(DdsPixels, EachFormatGivesTheExactColoursInEverySurfaceFormat) {
+TEST(DdsPixels, EachFormatGivesTheExactColoursInEveryBgrLayout) {
   for (const PixelCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    for (int32_t format : kTargetFormats) {
-      SCOPED_TRACE(format);
+    for (PixelLayout layout : kBgrLayouts) {
+      SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(LoadBgr(c.file, format, &bgr), kOk);
+      ASSERT_EQ(DecodeBgr(c.file, layout, &bgr).code, StatusCode::kOk);
       EXPECT_EQ(bgr, c.bgr);
-    }
-  }
-}
-
-TEST(DdsPixels, AFourByteSurfaceGetsTheAlphaOr255NeverAStoredUnusedByte) {
-  struct FourthCase {
-    const char* name;
-    Bytes file;
-    Bytes fourth;
-  };
-  const FourthCase cases[] = {
-      {"A8R8G8B8 keeps its alpha",
-       Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
-              {1, 2, 3, 40, 4, 5, 6, 0}),
-       {40, 0}},
-      {"X8R8G8B8's unused byte is not copied",
-       Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb, 32, 0xFF0000, 0xFF00, 0xFF, 0)), {1, 2, 3, 40, 4, 5, 6, 0}),
-       {255, 255}},
-      {"B8G8R8X8",
-       Concat(Dx10Header(2, 1, 88), {1, 2, 3, 40, 4, 5, 6, 0}), {255, 255}},
-      {"R5G6B5", Concat(LegacyHeader(1, 1, kRgb565), Values16({0x1234})), {255}},
-  };
-  for (const FourthCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int32_t format : {21, 22}) {
-      brellin::graphics::ImageFileInfo info{};
-      ASSERT_EQ(brellin::graphics::ReadDdsImageInfo(c.file.data(), c.file.size(), &info), kOk);
-      TestSurface sized(info.width, info.height, format);
-      sized.Fill(0x11);
-      ASSERT_EQ(brellin::graphics::LoadDdsIntoSurface(sized.get(), c.file.data(), c.file.size()), kOk);
-      EXPECT_EQ(sized.FourthBytes(), c.fourth);
     }
   }
 }
@@ -253,10 +223,10 @@ TEST(DdsPixels, HalfFloatChannelsFollowTheExactRuleForEveryHalf) {
     for (uint32_t v : {red, green, blue, alpha}) Append16(file, v);
     for (uint32_t v : {blue, green, red}) want.push_back(brellin::dds::HalfToByte(v));
   }
-  for (int32_t format : kTargetFormats) {
-    SCOPED_TRACE(format);
+  for (PixelLayout layout : kBgrLayouts) {
+    SCOPED_TRACE(int(layout));
     Bytes bgr;
-    ASSERT_EQ(LoadBgr(file, format, &bgr), kOk);
+    ASSERT_EQ(DecodeBgr(file, layout, &bgr).code, StatusCode::kOk);
     EXPECT_EQ(bgr, want);
   }
 }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "dds/block_decoders.h"
-#include "tests/unit/dds_test_files.h"
+#include "tests/codec/sink_buffer.h"
+#include "tests/codec/status_printing.h"
 
 namespace {
 
-using brellin::graphics::kOk;
 using namespace dds_test;
 namespace dds = brellin::dds;
 
@@ -125,14 +125,14 @@ TEST(DdsBlockEdges, EveryBlockLandsInPlaceAndEdgeSizesClipTheSameBlocks) {
     SCOPED_TRACE(f.name);
     const std::vector<Bytes> blocks = MakeBlocks(f);
     const Bytes whole = DecodeByTiles(f, blocks);
-    for (int32_t format : kTargetFormats) {
-      SCOPED_TRACE(format);
+    for (dds::PixelLayout layout : kBgrLayouts) {
+      SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(LoadBgr(FileOfTopLeft(f, blocks, side, side), format, &bgr), kOk);
+      ASSERT_EQ(DecodeBgr(FileOfTopLeft(f, blocks, side, side), layout, &bgr).code, dds::StatusCode::kOk);
       EXPECT_EQ(bgr, whole);
       for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
-        ASSERT_EQ(LoadBgr(FileOfTopLeft(f, blocks, size[0], size[1]), format, &bgr), kOk);
+        ASSERT_EQ(DecodeBgr(FileOfTopLeft(f, blocks, size[0], size[1]), layout, &bgr).code, dds::StatusCode::kOk);
         EXPECT_EQ(bgr, TopLeft(whole, side, size[0], size[1]));
       }
     }
@@ -140,18 +140,17 @@ TEST(DdsBlockEdges, EveryBlockLandsInPlaceAndEdgeSizesClipTheSameBlocks) {
 }
 
 TEST(DdsBlockEdges, ClippedEdgesWriteNothingOutsideTheImage) {
-  // 13 x 7 into a surface whose rows have padding: the bytes past each row's last pixel stay.
+  // 13 x 7 into a sink whose rows have padding: the bytes past each row's last pixel stay.
   const BlockFormat& f = kBlockFormats[4];  // DXT5
   const std::vector<Bytes> blocks = MakeBlocks(f);
   const Bytes file = FileOfTopLeft(f, blocks, 13, 7);
-  TestSurface surface(13, 7, 20);  // 39 bytes a row, padded to 40
-  surface.Fill(0x5C);
-  ASSERT_EQ(brellin::graphics::LoadDdsIntoSurface(surface.get(), file.data(), file.size()), kOk);
-  brellin::graphics::LockedRect locked{};
-  ASSERT_EQ(surface.get()->LockRect(&locked, nullptr, 0), kOk);
-  ASSERT_EQ(locked.pitch, 40);
-  for (int y = 0; y < 7; ++y) EXPECT_EQ(locked.bits[y * locked.pitch + 39], 0x5C) << "row " << y;
-  surface.get()->UnlockRect();
+  for (dds::PixelLayout layout : kBgrLayouts) {
+    SCOPED_TRACE(int(layout));
+    SinkBuffer buffer(13, 7, layout, 1, 0x5C);  // 39 or 52 bytes a row, and one more
+    ASSERT_EQ(dds::Decode(file.data(), file.size(), dds::Subresource{}, buffer.sink()).code, dds::StatusCode::kOk);
+    for (size_t y = 0; y < 7; ++y)
+      EXPECT_EQ(buffer.bytes()[y * buffer.pitch() + buffer.pitch() - 1], 0x5C) << "row " << y;
+  }
 }
 
 }  // namespace

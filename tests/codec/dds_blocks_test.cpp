@@ -135,8 +135,8 @@ class BlockDecoderPath : public ::testing::TestWithParam<bool> {
 
 std::string PathName(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Scalar" : "Vector"; }
 
-#define BRELLIN_BLOCK_SUITE(name)             \
-  class name : public BlockDecoderPath {};    \
+#define BRELLIN_BLOCK_SUITE(name)          \
+  class name : public BlockDecoderPath {}; \
   INSTANTIATE_TEST_SUITE_P(BothPaths, name, ::testing::Bool(), PathName)
 
 BRELLIN_BLOCK_SUITE(Bc1Block);
