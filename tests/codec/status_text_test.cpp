@@ -50,7 +50,7 @@ TEST(StatusText, EachReasonReadsWithItsNumbersAndFormat) {
       {ReasonFor(Bytes(rgb.begin(), rgb.begin() + 100)), "header too short: 128 bytes needed, 100 present"},
       {ReasonFor(LegacyHeader(1, 1, FourCcFormat(FourCc("ABCD")))), "unsupported format: FourCC \"ABCD\""},
       {ReasonFor(LegacyHeader(1, 1, FourCcFormat(117))), "unsupported format: FourCC 117"},
-      {ReasonFor(Dx10Header(1, 1, 0)), "unsupported format: DXGI format 0"},
+      {ReasonFor(Dx10Header(1, 1, 0)), "unsupported format: DXGI_FORMAT_UNKNOWN (0)"},
       {ReasonFor(rgb), "data too short: 132 bytes needed, 128 present"},
   };
   for (const auto& row : rows) EXPECT_EQ(Describe(row.status), row.text);
