@@ -1,0 +1,21 @@
+#include "desktop/selection.h"
+
+#include "desktop/texture.h"
+
+namespace brellin::desktop {
+
+bool ToSubresource(const Selection& selection, const dds::ImageInfo& info, dds::Subresource* which,
+                   std::string* reason) {
+  // A face past the file's faces would otherwise address the next array item.
+  if (selection.face >= info.faces) {
+    *reason = Describe(dds::Fail(dds::StatusCode::kNoSuchSubresource, selection.face + uint64_t{1}, info.faces));
+    return false;
+  }
+  which->mip = selection.mip;
+  which->image = static_cast<uint32_t>(uint64_t{selection.item} * info.faces + selection.face);
+  if (uint64_t{selection.item} * info.faces + selection.face > UINT32_MAX) which->image = UINT32_MAX;
+  which->slice = selection.slice;
+  return true;
+}
+
+}  // namespace brellin::desktop

@@ -1,0 +1,41 @@
+// A DDS file as the tool sees it: what the codec says it holds, and one subresource decoded to
+// RGBA. Every refusal comes back as the codec's own reason.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dds/codec.h"
+#include "desktop/mapped_file.h"
+
+namespace brellin::desktop {
+
+struct Picture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;  // width × height × 4, rows top to bottom
+};
+
+class Texture {
+ public:
+  bool Open(const std::string& path, std::string* reason);
+
+  const dds::ImageInfo& info() const { return info_; }
+  uint64_t fileBytes() const { return file_.size(); }
+  // The bytes of all subresources: from the first one's start to the last one's end.
+  uint64_t dataBytes() const;
+  // The alpha channel carries something: straight, premultiplied or custom.
+  bool hasAlpha() const;
+
+  bool Locate(const dds::Subresource& which, dds::SubresourceRange* range, std::string* reason) const;
+  bool Decode(const dds::Subresource& which, Picture* picture, std::string* reason) const;
+
+ private:
+  MappedFile file_;
+  dds::ImageInfo info_{};
+};
+
+std::string Describe(const dds::Status& status);
+
+}  // namespace brellin::desktop
