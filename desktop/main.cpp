@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
   convertCommand->add_option("--mip", convert.selection.mip, "Mip level (0: the largest)");
   CLI::Option* face = convertCommand->add_option("--face", convert.selection.face, "Cube face (0-5: +X -X +Y -Y +Z -Z)");
   CLI::Option* slice = convertCommand->add_option("--slice", convert.selection.slice, "Slice of a volume");
-  CLI::Option* item = convertCommand->add_option("--item", convert.selection.item, "Array item");
-  face->excludes(slice)->excludes(item);
-  slice->excludes(item);
+  CLI::Option* item = convertCommand->add_option("--item", convert.selection.item, "Array item (with --face in a cube array)");
+  // A volume has neither faces nor items; a cube array takes a face of an item.
+  slice->excludes(face)->excludes(item);
   convertCommand->add_option("--alpha", alpha, "keep: RGBA where the format has alpha; drop: always RGB")
       ->check(CLI::IsMember({"keep", "drop"}));
   convertCommand->add_option("-j,--jobs", convert.jobs, "Files at once (default: one per core)")
