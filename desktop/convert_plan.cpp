@@ -13,7 +13,7 @@ namespace {
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
   return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char wanted, char found) { return std::tolower(static_cast<unsigned char>(found)) == wanted; });
 }
 
 bool IsDds(const fs::path& path) { return EndsWithNoCase(path.filename().string(), ".dds"); }
