@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   convertCommand->add_option("-o,--output", convert.output, "OUT.png for one file, else a folder")->required();
   convertCommand->add_flag("-r,--recursive", convert.recursive, "Folders with their subfolders, mirrored");
   convertCommand->add_option("--mip", convert.selection.mip, "Mip level (0: the largest)");
-  CLI::Option* face = convertCommand->add_option("--face", convert.selection.face, "Cube face (0-5: +X -X +Y -Y +Z -Z)");
+  CLI::Option* face = convertCommand->add_option("--face", convert.selection.face, "Cube face, of those the file stores, in the order +X -X +Y -Y +Z -Z");
   CLI::Option* slice = convertCommand->add_option("--slice", convert.selection.slice, "Slice of a volume");
   CLI::Option* item = convertCommand->add_option("--item", convert.selection.item, "Array item (with --face in a cube array)");
   // A volume has neither faces nor items; a cube array takes a face of an item.
