@@ -30,9 +30,29 @@ def png_pixels(path):
         return picture.mode, numpy.asarray(picture).copy()
 
 
-def box_reference(rgba, width, height):
-    """Pillow's box filter over the codec's pixels: the outside view of a good reduction."""
-    return numpy.asarray(Image.fromarray(rgba, "RGBA").resize((width, height), Image.Resampling.BOX))
+def pillow_reduce(rgba, factor):
+    """Pillow's reduction by a whole factor: the plain mean of each factor × factor block."""
+    return numpy.asarray(Image.fromarray(rgba, "RGBA").reduce(factor))
+
+
+def area_weights(source, target):
+    """target × source: how much of each output pixel's span each input pixel covers."""
+    scale = source / target
+    starts = numpy.arange(target)[:, None] * scale
+    pixels = numpy.arange(source)[None, :]
+    covered = numpy.minimum(starts + scale, pixels + 1) - numpy.maximum(starts, pixels)
+    return numpy.clip(covered, 0, None) / scale
+
+
+def area_mean(rgba, width, height):
+    """A box filter by its definition: the alpha-weighted mean over each output pixel's area."""
+    pixels = rgba.astype(numpy.float64)
+    alpha = pixels[..., 3:4]
+    rows, columns = area_weights(rgba.shape[0], height), area_weights(rgba.shape[1], width)
+    reduce = lambda plane: numpy.einsum("xj,yjc->yxc", columns, numpy.einsum("yi,ijc->yjc", rows, plane))
+    weighted, coverage = reduce(pixels[..., :3] * alpha), reduce(alpha)
+    colour = numpy.divide(weighted, coverage, out=numpy.zeros_like(weighted), where=coverage > 0)
+    return numpy.rint(numpy.concatenate([colour, coverage], axis=2)).clip(0, 255).astype(numpy.uint8)
 
 
 def assert_close_where_visible(test, actual, expected, tolerance):
@@ -40,7 +60,7 @@ def assert_close_where_visible(test, actual, expected, tolerance):
     test.assertEqual(actual.shape, expected.shape)
     alpha_difference = numpy.abs(actual[..., 3].astype(int) - expected[..., 3].astype(int)).max()
     test.assertLessEqual(alpha_difference, tolerance)
-    visible = expected[..., 3] >= 64
+    visible = expected[..., 3] >= 64  # below, a byte of alpha rounding moves the colour by several
     colour_difference = numpy.abs(actual[..., :3].astype(int) - expected[..., :3].astype(int))[visible]
     test.assertLessEqual(colour_difference.max(initial=0), tolerance)
 
