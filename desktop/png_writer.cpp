@@ -1,6 +1,7 @@
 #include "desktop/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <vector>
@@ -34,9 +35,14 @@ bool WritePng(const Picture& picture, const PngOptions& options, FILE* out, std:
     return false;
   }
   png_init_io(png, out);
-  png_set_compression_level(png, options.compressionLevel);
-  // Sub and Up only: the full filter search costs more than it saves on decoded textures.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+  if (options.stored) {
+    png_set_compression_level(png, Z_NO_COMPRESSION);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  } else {
+    png_set_compression_level(png, 3);
+    // Sub and Up only: the full filter search costs more than it saves on decoded textures.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+  }
   png_set_IHDR(png, info, picture.width, picture.height, 8,
                options.keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -10,7 +10,10 @@ namespace brellin::desktop {
 
 struct PngOptions {
   bool keepAlpha = true;
-  int compressionLevel = 3;  // zlib's 0-9: 1 for thumbnails, where speed matters more than bytes
+  // Stored, not deflated: a thumbnailer's PNG lives only until the file manager has read it and
+  // saved its own copy in the thumbnail cache, and deflate costs more than the whole decode of
+  // the small level a thumbnail comes from.
+  bool stored = false;
 };
 
 // False with the reason when libpng or the stream fails.

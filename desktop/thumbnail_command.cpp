@@ -46,7 +46,7 @@ int RunThumbnail(const ThumbnailOptions& options) {
   }
   PngOptions png;
   png.keepAlpha = texture.hasAlpha();
-  png.compressionLevel = 1;
+  png.stored = true;
   const WriteResult result = WriteFileWhole(
       options.output, true, [&](FILE* out, std::string* why) { return WritePng(picture, png, out, why); }, &reason);
   if (result != WriteResult::kWritten) {
