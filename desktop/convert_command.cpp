@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "desktop/convert_plan.h"
+#include "desktop/interrupt_watch.h"
 #include "desktop/output_file.h"
 #include "desktop/png_writer.h"
 #include "desktop/progress.h"
@@ -71,15 +72,22 @@ int RunConvert(const ConvertOptions& options) {
 
   unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(1, plan.jobs.size())));
+  const InterruptWatch interrupt;
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i = next++; i < plan.jobs.size(); i = next++) ConvertOne(plan.jobs[i], options, &progress);
+    for (size_t i = next++; i < plan.jobs.size() && !interrupt.interrupted(); i = next++) {
+      ConvertOne(plan.jobs[i], options, &progress);
+    }
   };
   std::vector<std::thread> workers;
   for (unsigned i = 1; i < jobs; ++i) workers.emplace_back(work);
   work();
   for (std::thread& worker : workers) worker.join();
   progress.Finish();
+  if (interrupt.interrupted()) {
+    std::fprintf(stderr, "brellin: interrupted: the files written are whole, the rest not started\n");
+    return 130;
+  }
   return progress.failed() == 0 ? 0 : 1;
 }
 

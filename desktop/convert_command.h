@@ -19,7 +19,8 @@ struct ConvertOptions {
   bool force = false;
 };
 
-// 0 when every file was converted or kept, 1 when any failed, 2 when the request is wrong.
+// 0 when every file was converted or kept, 1 when any failed, 2 when the request is wrong, 130
+// when interrupted.
 int RunConvert(const ConvertOptions& options);
 
 }  // namespace brellin::desktop

@@ -1,8 +1,10 @@
 """brellin convert: a folder tree in one run, pixels equal to the codec's, failures named, no half files."""
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -100,6 +102,31 @@ class ConvertTree(unittest.TestCase):
             with self.subTest(args[1:]):
                 self.assertEqual(run(*args).returncode, 2)
         self.assertFalse(self.target.exists())
+
+
+class ConvertInterrupted(unittest.TestCase):
+    def test_ctrl_c_leaves_whole_files_and_no_temporary_ones(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source, target = Path(folder, "in"), Path(folder, "out")
+            source.mkdir()
+            fixture = FIXTURES / "dds/nv_rgb_mips_256x256.dds"
+            for number in range(300):
+                shutil.copy(fixture, source / f"{number:03}.dds")
+            running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "2"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            while not target.exists() or len(os.listdir(target)) < 5:
+                self.assertIsNone(running.poll(), "finished before it could be interrupted")
+                time.sleep(0.005)
+            running.send_signal(signal.SIGINT)
+            _, errors = running.communicate(timeout=30)
+            self.assertEqual(running.returncode, 130)
+            self.assertIn("interrupted", errors)
+            written = sorted(os.listdir(target))
+            self.assertLess(len(written), 300)
+            self.assertTrue(all(name.endswith(".png") and not name.startswith(".") for name in written), written)
+            expected = codec_rgba(fixture)
+            for name in written:
+                numpy.testing.assert_array_equal(png_pixels(target / name)[1], expected)
 
 
 class ConvertProgress(unittest.TestCase):
