@@ -1,5 +1,7 @@
 #include "desktop/selection.h"
 
+#include <algorithm>
+
 #include "desktop/texture.h"
 
 namespace brellin::desktop {
@@ -12,8 +14,9 @@ bool ToSubresource(const Selection& selection, const dds::ImageInfo& info, dds::
     return false;
   }
   which->mip = selection.mip;
-  which->image = static_cast<uint32_t>(uint64_t{selection.item} * info.faces + selection.face);
-  if (uint64_t{selection.item} * info.faces + selection.face > UINT32_MAX) which->image = UINT32_MAX;
+  // An item far past the count stays past it instead of wrapping onto a real image.
+  const uint64_t image = uint64_t{selection.item} * info.faces + selection.face;
+  which->image = static_cast<uint32_t>(std::min<uint64_t>(image, UINT32_MAX));
   which->slice = selection.slice;
   return true;
 }

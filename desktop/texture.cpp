@@ -12,6 +12,10 @@ std::string Describe(const dds::Status& status) {
 
 bool Texture::Open(const std::string& path, std::string* reason) {
   if (!file_.Open(path, reason)) return false;
+  if (file_.size() == 0) {
+    *reason = "empty file";  // the codec would call no bytes at all a bad argument
+    return false;
+  }
   const dds::Status status = dds::ReadInfo(file_.data(), file_.size(), file_.size(), &info_);
   if (!status.ok()) {
     *reason = Describe(status);

@@ -59,7 +59,7 @@ class InfoRefusals(unittest.TestCase):
                 "short.dds": (data[:30000], "data too short: 32,896 bytes needed, 30,000 present"),
                 "header.dds": (data[:100], "header too short"),
                 "magic.dds": (b"PNG " + data[4:], "not a DDS file"),
-                "empty.dds": (b"", ""),
+                "empty.dds": (b"", "empty file"),
             }
             for name, (content, _) in cases.items():
                 Path(folder, name).write_bytes(content)

@@ -84,7 +84,7 @@ class ThumbnailRefusals(unittest.TestCase):
             "header only": (good[:128], "data too short"),
             "cut header": (good[:60], "header too short"),
             "not dds": (b"\x89PNG\r\n\x1a\n" + bytes(200), "not a DDS file"),
-            "empty": (b"", ""),
+            "empty": (b"", "empty file"),
             "huge claim with mips": (dds_header(16384, 16384, 15), "data too short"),
             "over the side limit": (dds_header(65536, 4, 1), "size over the limits: 16,384 at most, 65,536 asked"),
             "unknown fourcc": (dds_header(4, 4, 1, b"ABCD") + bytes(64), "unsupported format"),
