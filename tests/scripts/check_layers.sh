@@ -20,6 +20,8 @@ rules=(
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
   "tests/codec:dds tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"
+  # The desktop tool's reference decoder: the codec and nothing of the tool.
+  "tests/desktop:dds"
 )
 
 status=0
