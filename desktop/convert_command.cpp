@@ -9,6 +9,7 @@
 
 #include "desktop/convert_plan.h"
 #include "desktop/interrupt_watch.h"
+#include "desktop/memory_budget.h"
 #include "desktop/output_file.h"
 #include "desktop/png_writer.h"
 #include "desktop/progress.h"
@@ -18,7 +19,23 @@ namespace brellin::desktop {
 
 namespace {
 
-void ConvertOne(const ConvertJob& job, const ConvertOptions& options, Progress* progress) {
+// Decoded pixels of all workers together: two of the codec's largest levels.
+constexpr uint64_t kDecodedBudget = uint64_t{2} << 30;
+
+// Holds a level's bytes of the budget for as long as its pixels live.
+class BudgetShare {
+ public:
+  BudgetShare(MemoryBudget* budget, uint64_t bytes) : budget_(budget), bytes_(bytes) { budget_->Acquire(bytes_); }
+  ~BudgetShare() { budget_->Release(bytes_); }
+  BudgetShare(const BudgetShare&) = delete;
+  BudgetShare& operator=(const BudgetShare&) = delete;
+
+ private:
+  MemoryBudget* budget_;
+  uint64_t bytes_;
+};
+
+void ConvertOne(const ConvertJob& job, const ConvertOptions& options, MemoryBudget* budget, Progress* progress) {
   std::string reason;
   // An existing output is kept before any decoding is spent on it.
   std::error_code error;
@@ -27,10 +44,16 @@ void ConvertOne(const ConvertJob& job, const ConvertOptions& options, Progress* 
     return;
   }
   Texture texture;
-  Picture picture;
   dds::Subresource which;
+  dds::SubresourceRange range{};
   if (!texture.Open(job.input, &reason) || !ToSubresource(options.selection, texture.info(), &which, &reason) ||
-      !texture.Decode(which, &picture, &reason)) {
+      !texture.Locate(which, &range, &reason)) {
+    progress->Failed(job.input, reason);
+    return;
+  }
+  const BudgetShare share(budget, uint64_t{range.width} * range.height * 4);
+  Picture picture;
+  if (!texture.Decode(which, &picture, &reason)) {
     progress->Failed(job.input, reason);
     return;
   }
@@ -73,10 +96,11 @@ int RunConvert(const ConvertOptions& options) {
   unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(1, plan.jobs.size())));
   const InterruptWatch interrupt;
+  MemoryBudget budget(kDecodedBudget);
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < plan.jobs.size() && !interrupt.interrupted(); i = next++) {
-      ConvertOne(plan.jobs[i], options, &progress);
+      ConvertOne(plan.jobs[i], options, &budget, &progress);
     }
   };
   std::vector<std::thread> workers;
