@@ -19,7 +19,7 @@ std::string TemporaryPattern(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "." + name + ".part-XXXXXX";
+  return folder + "." + name + ".tmp-XXXXXX";
 }
 
 }  // namespace
