@@ -15,9 +15,13 @@ rules=(
   "decode:decode image graphics dds abi"
   "plugin:plugin decode image graphics dds abi"
   "host:host abi"
+  # The desktop tool stands on the codec alone.
+  "desktop:desktop dds"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
   "tests/codec:dds tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"
+  # The desktop tool's reference decoder: the codec and nothing of the tool.
+  "tests/desktop:dds"
 )
 
 status=0

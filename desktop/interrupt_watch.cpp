@@ -1,0 +1,41 @@
+#include "desktop/interrupt_watch.h"
+
+#include <signal.h>
+
+#include <ctime>
+
+namespace brellin::desktop {
+
+namespace {
+
+sigset_t WatchedSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  return signals;
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch() {
+  const sigset_t signals = WatchedSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  watcher_ = std::thread([this, signals] {
+    // Woken every 50 ms to see whether the run is over.
+    const timespec wait{0, 50'000'000};
+    while (!done_) {
+      if (sigtimedwait(&signals, nullptr, &wait) > 0) interrupted_ = true;
+    }
+  });
+}
+
+InterruptWatch::~InterruptWatch() {
+  done_ = true;
+  watcher_.join();
+  const sigset_t signals = WatchedSignals();
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
+}  // namespace brellin::desktop

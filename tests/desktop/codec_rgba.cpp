@@ -1,0 +1,49 @@
+// The reference pixels for the desktop tool's tests: one subresource as the codec decodes it,
+// written raw to stdout as RGBA after a "width height\n" line. Nothing of the tool is used.
+// With --time, only the decode's milliseconds, for the benchmark.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "dds/codec.h"
+
+using namespace brellin::dds;
+
+int main(int argc, char** argv) {
+  const bool timed = argc == 6 && std::strcmp(argv[5], "--time") == 0;
+  if (argc != 5 && !timed) {
+    std::fprintf(stderr, "usage: codec_rgba FILE MIP IMAGE SLICE [--time]\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Subresource which{static_cast<uint32_t>(std::atoi(argv[2])), static_cast<uint32_t>(std::atoi(argv[3])),
+                          static_cast<uint32_t>(std::atoi(argv[4]))};
+  SubresourceRange range{};
+  Status status = LocateSubresource(bytes.data(), bytes.size(), bytes.size(), which, &range);
+  std::vector<uint8_t> rgba;
+  if (status.ok()) {
+    rgba.resize(size_t{range.width} * range.height * 4);
+    const auto start = std::chrono::steady_clock::now();
+    status = Decode(bytes.data(), bytes.size(), which,
+                    PixelSink{rgba.data(), static_cast<ptrdiff_t>(range.width) * 4, range.width, range.height,
+                              PixelLayout::kRgba});
+    if (timed && status.ok()) {
+      std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      return 0;
+    }
+  }
+  if (!status.ok()) {
+    char text[256];
+    DescribeStatus(status, text, sizeof text);
+    std::fprintf(stderr, "%s\n", text);
+    return 1;
+  }
+  std::printf("%u %u\n", range.width, range.height);
+  std::fwrite(rgba.data(), 1, rgba.size(), stdout);
+  return 0;
+}
