@@ -64,6 +64,9 @@ PixelFormatInfo Channels(ChannelType type, uint8_t count, uint8_t red, uint8_t g
   info.sources[0] = red;
   info.sources[1] = green;
   info.sources[2] = blue;
+  // The fourth of four channels is the alpha, and so is a lone channel no colour shows (A8).
+  const bool alphaOnly = count == 1 && red == kSourceZero && green == kSourceZero && blue == kSourceZero;
+  info.sources[3] = count == 4 ? 3 : alphaOnly ? 0 : kSourceFull;
   return info;
 }
 
@@ -133,22 +136,23 @@ const KnownMasks* FindKnownRgb(uint32_t bitCount, uint32_t red, uint32_t green, 
 bool IsPixelBitCount(uint32_t bitCount) { return bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32; }
 
 // kMasked (or a byte-order fast path) from masks that must not overlap. alpha is 0 when the
-// format has none; it only takes part in the overlap check.
+// format has none.
 Status MaskedFormat(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha,
                                bool luminance, int32_t d3dFormat, uint8_t absentValue, PixelFormatInfo* info) {
   if (!IsPixelBitCount(bitCount)) return UnsupportedFormat(FormatOrigin::kBitMasks, bitCount);
   if ((red & green) != 0 || (red & blue) != 0 || (green & blue) != 0 || ((red | green | blue) & alpha) != 0) {
     return Fail(StatusCode::kInconsistentMasks);
   }
-  MaskField alphaField;
   PixelFormatInfo result = Pixel(PixelDecoder::kMasked, bitCount / 8, d3dFormat);
   if (!ReadMaskField(red, bitCount, &result.fields[0]) || !ReadMaskField(green, bitCount, &result.fields[1]) ||
-      !ReadMaskField(blue, bitCount, &result.fields[2]) || !ReadMaskField(alpha, bitCount, &alphaField)) {
+      !ReadMaskField(blue, bitCount, &result.fields[2]) || !ReadMaskField(alpha, bitCount, &result.alphaField)) {
     return Fail(StatusCode::kInconsistentMasks);
   }
   result.absentValue = absentValue;
   result.luminance = luminance;
-  if (!luminance) {
+  // The fast paths take a whole alpha byte or none; a narrower alpha stays a bit field.
+  const bool byteAlpha = alpha == 0xFF000000 || alpha == 0;
+  if (!luminance && byteAlpha) {
     if (bitCount == 32 && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF) {
       result.decoder = alpha == 0xFF000000 ? PixelDecoder::kBgra32 : PixelDecoder::kBgrx32;
     } else if (bitCount == 32 && red == 0xFF && green == 0xFF00 && blue == 0xFF0000) {

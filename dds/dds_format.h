@@ -66,16 +66,19 @@ struct PixelFormatInfo {
   bool hasPalette;
   int32_t d3dFormat;  // the Direct3D 9 format code reported by the information call, 0 if none
 
-  // kMasked: red, green, blue fields (luminance: the grey field is red), the value written for
-  // an absent colour and whether the red field is a luminance shown in all three colours.
+  // kMasked: red, green, blue fields (luminance: the grey field is red), the alpha field (absent:
+  // 255), the value written for an absent colour and whether the red field is a luminance shown
+  // in all three colours.
   MaskField fields[3];
+  MaskField alphaField;
   uint8_t absentValue;
   bool luminance;
 
-  // kChannels: the type and count of the stored channels and the source of red, green, blue.
+  // kChannels: the type and count of the stored channels and the source of red, green, blue and
+  // alpha.
   ChannelType channelType;
   uint8_t channelCount;
-  uint8_t sources[3];
+  uint8_t sources[4];
 };
 
 inline bool IsBlockDecoder(PixelDecoder decoder) { return decoder <= PixelDecoder::kBc7; }

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "dds/byte_order.h"
 #include "dds/channel_convert.h"
+#include "dds/pixel_pack.h"
+#include "dds/sink_layouts.h"
 #include "dds/yuv.h"
 
 namespace brellin::dds {
@@ -14,68 +17,42 @@ namespace {
 // What a row function needs besides the row: the width and the tables built once per image.
 struct RowContext {
   uint32_t width;
-  // kMasked: per output colour (red, green, blue) the field's shift, mask and width, and the
-  // 8-bit value of every field value when the field is at most 8 bits wide. An absent field has
-  // mask 0 and table[0] = the absent value.
-  uint32_t shift[3];
-  uint32_t mask[3];
-  uint32_t bits[3];
-  uint8_t table[3][256];
-  // kChannels: per output colour an index into the converted channels; 4 holds 0, 5 holds 255.
-  uint8_t channelIndex[3];
+  // kMasked: per output channel (red, green, blue, alpha) the field's shift, mask and width, and
+  // the 8-bit value of every field value when the field is at most 8 bits wide. An absent field
+  // has mask 0 and table[0] = the absent value (255 for the alpha).
+  uint32_t shift[4];
+  uint32_t mask[4];
+  uint32_t bits[4];
+  uint8_t table[4][256];
+  // kChannels: per output channel an index into the converted channels; 4 holds 0, 5 holds 255.
+  uint8_t channelIndex[4];
   const PixelFormatInfo* format;
-  // Palette formats: blue, green, red of each entry.
-  uint8_t palette[256][3];
+  // Palette formats: blue, green, red, alpha of each entry.
+  uint8_t palette[256][4];
 };
 
 using RowFunction = void (*)(const uint8_t* source, uint8_t* target, const RowContext& context);
 
-template <int kTarget>
-inline void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue) {
-  p[0] = blue;
-  p[1] = green;
-  p[2] = red;
-  // Only blue, green and red reach the host; byte 3 of a 4-byte surface is written as 255.
-  if (kTarget == 4) p[3] = 255;
-}
+// Each row writer is a template of the sink's layout (sink_layouts.h) and hands every pixel's
+// alpha to its Put; the layouts that do not store it drop it, and with it the work of computing
+// it, at compile time.
+constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAlpha = 3;
 
 // --- 8-bit channels in byte order -------------------------------------------------------
 
-void Bgra32To4(const uint8_t* s, uint8_t* d, const RowContext& c) { std::memcpy(d, s, size_t{c.width} * 4); }
-
-void Bgrx32To4(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  std::memcpy(d, s, size_t{c.width} * 4);
-  for (uint32_t x = 0; x < c.width; ++x) d[4 * x + 3] = 255;  // the stored byte is not an alpha
+// Whole rows of 4-byte pixels through the pixel packer; kStore is one of its row copies.
+template <void (*kStore)(const uint8_t*, uint8_t*, uint32_t)>
+void PackedRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
+  kStore(s, d, c.width);
 }
 
 void Bgr24To3(const uint8_t* s, uint8_t* d, const RowContext& c) { std::memcpy(d, s, size_t{c.width} * 3); }
 
-// Blue, green, red, alpha to blue, green, red: four pixels at a time as three word stores on a
-// little-endian machine, the rest byte by byte.
-void Bgra32To3(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  uint32_t x = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  for (; x + 4 <= c.width; x += 4, s += 16, d += 12) {
-    const uint32_t p0 = LoadLe32(s), p1 = LoadLe32(s + 4), p2 = LoadLe32(s + 8), p3 = LoadLe32(s + 12);
-    const uint32_t words[3] = {(p0 & 0xFFFFFF) | p1 << 24, (p1 >> 8 & 0xFFFF) | p2 << 16, (p2 >> 16 & 0xFF) | p3 << 8};
-    std::memcpy(d, words, 12);
-  }
-#endif
-  for (; x < c.width; ++x, s += 4, d += 3) {
-    d[0] = s[0];
-    d[1] = s[1];
-    d[2] = s[2];
-  }
-}
-
-template <int kTarget, int kSource, bool kSwapRedBlue>
+// kR, kG, kB: the byte of each colour in the stored pixel; kAlphaByte that of the alpha, -1 for none.
+template <class L, int kSource, int kR, int kG, int kB, int kAlphaByte>
 void ByteOrderRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  for (uint32_t x = 0; x < c.width; ++x, s += kSource, d += kTarget) {
-    if (kSwapRedBlue) {
-      Put<kTarget>(d, s[0], s[1], s[2]);
-    } else {
-      Put<kTarget>(d, s[2], s[1], s[0]);
-    }
+  for (uint32_t x = 0; x < c.width; ++x, s += kSource, d += L::kBytes) {
+    L::Put(d, s[kR], s[kG], s[kB], kAlphaByte < 0 ? uint8_t{255} : s[kAlphaByte < 0 ? 0 : kAlphaByte]);
   }
 }
 
@@ -97,11 +74,12 @@ inline uint8_t Field(const RowContext& c, int i, uint32_t pixel) {
   return c.table[i][value];
 }
 
-template <int kTarget, int kBytes, bool kWide>
+template <class L, int kBytes, bool kWide>
 void MaskedRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += kTarget) {
+  for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += L::kBytes) {
     const uint32_t pixel = LoadPixel<kBytes>(s);
-    Put<kTarget>(d, Field<kWide>(c, 0, pixel), Field<kWide>(c, 1, pixel), Field<kWide>(c, 2, pixel));
+    L::Put(d, Field<kWide>(c, kRed, pixel), Field<kWide>(c, kGreen, pixel), Field<kWide>(c, kBlue, pixel),
+           Field<kWide>(c, kAlpha, pixel));
   }
 }
 
@@ -149,194 +127,213 @@ inline uint8_t ChannelToByte(const uint8_t* p) {
   return 0;
 }
 
-template <int kTarget, ChannelType kType, int kSize>
+template <class L, ChannelType kType, int kSize>
 void ChannelsRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   const uint32_t count = c.format->channelCount;
   uint8_t values[6] = {0, 0, 0, 0, 0, 255};
-  for (uint32_t x = 0; x < c.width; ++x, d += kTarget) {
+  for (uint32_t x = 0; x < c.width; ++x, d += L::kBytes) {
     for (uint32_t i = 0; i < count; ++i, s += kSize) values[i] = ChannelToByte<kType>(s);
-    Put<kTarget>(d, values[c.channelIndex[0]], values[c.channelIndex[1]], values[c.channelIndex[2]]);
+    L::Put(d, values[c.channelIndex[kRed]], values[c.channelIndex[kGreen]], values[c.channelIndex[kBlue]],
+           values[c.channelIndex[kAlpha]]);
   }
 }
 
-// Four half floats a pixel (the common floating-point texture): only the three channels shown
-// are converted. A colour with no channel reads channel 0 and masks it to its constant 0 or 255.
-template <int kTarget>
+// Four half floats a pixel (the common floating-point texture): only the channels the layout
+// stores are converted. A channel with no source reads channel 0 and masks it to its constant 0
+// or 255.
+template <class L>
 void FourHalvesRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  uint32_t offset[3], keep[3], fill[3];
-  for (int i = 0; i < 3; ++i) {
+  constexpr int kShown = L::kAlpha ? 4 : 3;
+  uint32_t offset[4], keep[4], fill[4];
+  for (int i = 0; i < kShown; ++i) {
     const uint32_t index = c.channelIndex[i];
     const bool stored = index < 4;
     offset[i] = stored ? 2 * index : 0;
     keep[i] = stored ? 0xFF : 0;
     fill[i] = index == 5 ? 0xFF : 0;
   }
-  for (uint32_t x = 0; x < c.width; ++x, s += 8, d += kTarget) {
-    uint8_t colour[3];
-    for (int i = 0; i < 3; ++i) {
-      colour[i] = static_cast<uint8_t>((HalfTableToByte(LoadLe16(s + offset[i])) & keep[i]) | fill[i]);
+  for (uint32_t x = 0; x < c.width; ++x, s += 8, d += L::kBytes) {
+    uint8_t value[4] = {0, 0, 0, 255};
+    for (int i = 0; i < kShown; ++i) {
+      value[i] = static_cast<uint8_t>((HalfTableToByte(LoadLe16(s + offset[i])) & keep[i]) | fill[i]);
     }
-    Put<kTarget>(d, colour[0], colour[1], colour[2]);
+    L::Put(d, value[kRed], value[kGreen], value[kBlue], value[kAlpha]);
   }
 }
 
 // --- palettes -----------------------------------------------------------------------------
 
-template <int kTarget, int kBytes>
+// P8 takes the entry's alpha; A8P8 holds the index in its low byte and its own alpha above it.
+template <class L, int kBytes>
 void PaletteRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  // A8P8 holds the index in its low byte, the alpha above it.
-  for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += kTarget) {
+  for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += L::kBytes) {
     const uint8_t* entry = c.palette[s[0]];
-    Put<kTarget>(d, entry[2], entry[1], entry[0]);
+    L::Put(d, entry[2], entry[1], entry[0], kBytes == 2 ? s[kBytes - 1] : entry[3]);
   }
 }
 
 // --- pixel pairs ----------------------------------------------------------------------------
 
 // Each 4 bytes hold two pixels; an odd width uses the first pixel of the last pair only.
-template <int kTarget, int kY0, int kU, int kY1, int kV>
+// The formats below have no alpha: it is 255.
+template <class L, int kY0, int kU, int kY1, int kV>
 void YuvRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   uint32_t x = 0;
-  for (; x + 1 < c.width; x += 2, s += 4, d += 2 * kTarget) {
+  for (; x + 1 < c.width; x += 2, s += 4, d += 2 * L::kBytes) {
     uint8_t rgb[3];
     YuvToRgb(s[kY0], s[kU], s[kV], rgb);
-    Put<kTarget>(d, rgb[0], rgb[1], rgb[2]);
+    L::Put(d, rgb[0], rgb[1], rgb[2], 255);
     YuvToRgb(s[kY1], s[kU], s[kV], rgb);
-    Put<kTarget>(d + kTarget, rgb[0], rgb[1], rgb[2]);
+    L::Put(d + L::kBytes, rgb[0], rgb[1], rgb[2], 255);
   }
   if (x < c.width) {
     uint8_t rgb[3];
     YuvToRgb(s[kY0], s[kU], s[kV], rgb);
-    Put<kTarget>(d, rgb[0], rgb[1], rgb[2]);
+    L::Put(d, rgb[0], rgb[1], rgb[2], 255);
   }
 }
 
 // Two pixels share red and blue and have a green each.
-template <int kTarget, int kR, int kG0, int kB, int kG1>
+template <class L, int kR, int kG0, int kB, int kG1>
 void SharedRedBlueRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   uint32_t x = 0;
-  for (; x + 1 < c.width; x += 2, s += 4, d += 2 * kTarget) {
-    Put<kTarget>(d, s[kR], s[kG0], s[kB]);
-    Put<kTarget>(d + kTarget, s[kR], s[kG1], s[kB]);
+  for (; x + 1 < c.width; x += 2, s += 4, d += 2 * L::kBytes) {
+    L::Put(d, s[kR], s[kG0], s[kB], 255);
+    L::Put(d + L::kBytes, s[kR], s[kG1], s[kB], 255);
   }
-  if (x < c.width) Put<kTarget>(d, s[kR], s[kG0], s[kB]);
+  if (x < c.width) L::Put(d, s[kR], s[kG0], s[kB], 255);
 }
 
 // --- packed floating point ----------------------------------------------------------------
 
-template <int kTarget>
+template <class L>
 void R11G11B10FloatRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  for (uint32_t x = 0; x < c.width; ++x, s += 4, d += kTarget) {
+  for (uint32_t x = 0; x < c.width; ++x, s += 4, d += L::kBytes) {
     const uint32_t p = LoadLe32(s);
     const uint32_t r = p & 0x7FF, g = p >> 11 & 0x7FF, b = p >> 22;
-    Put<kTarget>(d, FloatBitsToByte(SmallFloatToFloatBits(0, r >> 6, r & 0x3F, 6)),
-                 FloatBitsToByte(SmallFloatToFloatBits(0, g >> 6, g & 0x3F, 6)),
-                 FloatBitsToByte(SmallFloatToFloatBits(0, b >> 5, b & 0x1F, 5)));
+    L::Put(d, FloatBitsToByte(SmallFloatToFloatBits(0, r >> 6, r & 0x3F, 6)),
+           FloatBitsToByte(SmallFloatToFloatBits(0, g >> 6, g & 0x3F, 6)),
+           FloatBitsToByte(SmallFloatToFloatBits(0, b >> 5, b & 0x1F, 5)), 255);
   }
 }
 
-template <int kTarget>
+template <class L>
 void R9G9B9E5Row(const uint8_t* s, uint8_t* d, const RowContext& c) {
-  for (uint32_t x = 0; x < c.width; ++x, s += 4, d += kTarget) {
+  for (uint32_t x = 0; x < c.width; ++x, s += 4, d += L::kBytes) {
     const uint32_t p = LoadLe32(s);
     const uint32_t e = p >> 27;
-    Put<kTarget>(d, SharedExponentToByte(p & 0x1FF, e), SharedExponentToByte(p >> 9 & 0x1FF, e),
-                 SharedExponentToByte(p >> 18 & 0x1FF, e));
+    L::Put(d, SharedExponentToByte(p & 0x1FF, e), SharedExponentToByte(p >> 9 & 0x1FF, e),
+           SharedExponentToByte(p >> 18 & 0x1FF, e), 255);
   }
 }
 
 // --- choosing the row function --------------------------------------------------------------
 
-void PrepareMasked(const PixelFormatInfo& format, RowContext* c) {
-  for (int i = 0; i < 3; ++i) {
-    // A luminance is one field shown in all three colours.
-    const MaskField& field = format.fields[format.luminance ? 0 : i];
-    c->shift[i] = field.shift;
-    c->bits[i] = field.bits;
-    c->mask[i] = field.bits == 0 ? 0 : field.bits >= 32 ? 0xFFFFFFFFu : (1u << field.bits) - 1;
-    if (field.bits == 0) {
-      c->table[i][0] = format.absentValue;
-    } else if (field.bits <= 8) {
-      for (uint32_t v = 0; v <= c->mask[i]; ++v) c->table[i][v] = ReplicateBits(v, field.bits);
-    }
+void PrepareField(const MaskField& field, uint8_t absentValue, int i, RowContext* c) {
+  c->shift[i] = field.shift;
+  c->bits[i] = field.bits;
+  c->mask[i] = field.bits == 0 ? 0 : field.bits >= 32 ? 0xFFFFFFFFu : (1u << field.bits) - 1;
+  if (field.bits == 0) {
+    c->table[i][0] = absentValue;
+  } else if (field.bits <= 8) {
+    for (uint32_t v = 0; v <= c->mask[i]; ++v) c->table[i][v] = ReplicateBits(v, field.bits);
   }
 }
 
-bool HasWideField(const RowContext& c) { return c.bits[0] > 8 || c.bits[1] > 8 || c.bits[2] > 8; }
+void PrepareMasked(const PixelFormatInfo& format, RowContext* c) {
+  // A luminance is one field shown in all three colours.
+  for (int i = kRed; i <= kBlue; ++i) PrepareField(format.fields[format.luminance ? 0 : i], format.absentValue, i, c);
+  PrepareField(format.alphaField, 255, kAlpha, c);
+}
 
-template <int kTarget>
+// The fields the layout stores: the alpha only where it is kept.
+template <class L>
+bool HasWideField(const RowContext& c) {
+  return c.bits[kRed] > 8 || c.bits[kGreen] > 8 || c.bits[kBlue] > 8 || (L::kAlpha && c.bits[kAlpha] > 8);
+}
+
+template <class L>
 RowFunction MaskedFunction(const PixelFormatInfo& format, const RowContext& c) {
-  const bool wide = HasWideField(c);
+  const bool wide = HasWideField<L>(c);
   switch (format.unitBytes) {
     case 1:
-      return MaskedRow<kTarget, 1, false>;
+      return MaskedRow<L, 1, false>;
     case 2:
-      return wide ? MaskedRow<kTarget, 2, true> : MaskedRow<kTarget, 2, false>;
+      return wide ? MaskedRow<L, 2, true> : MaskedRow<L, 2, false>;
     case 3:
-      return wide ? MaskedRow<kTarget, 3, true> : MaskedRow<kTarget, 3, false>;
+      return wide ? MaskedRow<L, 3, true> : MaskedRow<L, 3, false>;
     default:
-      return wide ? MaskedRow<kTarget, 4, true> : MaskedRow<kTarget, 4, false>;
+      return wide ? MaskedRow<L, 4, true> : MaskedRow<L, 4, false>;
   }
 }
 
-template <int kTarget>
+template <class L>
 RowFunction ChannelsFunction(const PixelFormatInfo& format) {
   if (format.channelType == ChannelType::kFloat16 && format.channelCount == 4) {
-    return FourHalvesRow<kTarget>;
+    return FourHalvesRow<L>;
   }
   switch (format.channelType) {
     case ChannelType::kUnorm8:
-      return ChannelsRow<kTarget, ChannelType::kUnorm8, 1>;
+      return ChannelsRow<L, ChannelType::kUnorm8, 1>;
     case ChannelType::kSnorm8:
-      return ChannelsRow<kTarget, ChannelType::kSnorm8, 1>;
+      return ChannelsRow<L, ChannelType::kSnorm8, 1>;
     case ChannelType::kUnorm16:
-      return ChannelsRow<kTarget, ChannelType::kUnorm16, 2>;
+      return ChannelsRow<L, ChannelType::kUnorm16, 2>;
     case ChannelType::kSnorm16:
-      return ChannelsRow<kTarget, ChannelType::kSnorm16, 2>;
+      return ChannelsRow<L, ChannelType::kSnorm16, 2>;
     case ChannelType::kUnorm32:
-      return ChannelsRow<kTarget, ChannelType::kUnorm32, 4>;
+      return ChannelsRow<L, ChannelType::kUnorm32, 4>;
     case ChannelType::kSnorm32:
-      return ChannelsRow<kTarget, ChannelType::kSnorm32, 4>;
+      return ChannelsRow<L, ChannelType::kSnorm32, 4>;
     case ChannelType::kFloat16:
-      return ChannelsRow<kTarget, ChannelType::kFloat16, 2>;
+      return ChannelsRow<L, ChannelType::kFloat16, 2>;
     case ChannelType::kFloat32:
-      return ChannelsRow<kTarget, ChannelType::kFloat32, 4>;
+      return ChannelsRow<L, ChannelType::kFloat32, 4>;
   }
   return nullptr;
 }
 
-template <int kTarget>
+template <class L>
+constexpr bool kIsRgba = std::is_same_v<L, RgbaLayout>;
+
+template <class L>
 RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c) {
   switch (format.decoder) {
     case PixelDecoder::kBgra32:
-      return kTarget == 4 ? Bgra32To4 : Bgra32To3;
+      return PackedRow<L::PutBgraRow>;
     case PixelDecoder::kBgrx32:
-      return kTarget == 4 ? Bgrx32To4 : Bgra32To3;
+      if constexpr (kIsRgba<L>) return ByteOrderRow<L, 4, 2, 1, 0, -1>;
+      if constexpr (L::kBytes == 3) return PackedRow<PackBgrxRowToBgr>;
+      return PackedRow<CopyBgrxRowOpaque>;
     case PixelDecoder::kRgba32:
+      if constexpr (kIsRgba<L>) return PackedRow<CopyBgrxRow>;
+      return ByteOrderRow<L, 4, 0, 1, 2, 3>;
     case PixelDecoder::kRgbx32:
-      return ByteOrderRow<kTarget, 4, true>;
+      if constexpr (kIsRgba<L>) return PackedRow<CopyBgrxRowOpaque>;
+      return ByteOrderRow<L, 4, 0, 1, 2, -1>;
     case PixelDecoder::kBgr24:
-      return kTarget == 3 ? Bgr24To3 : ByteOrderRow<kTarget, 3, false>;
+      if constexpr (L::kBytes == 3) return Bgr24To3;
+      return ByteOrderRow<L, 3, 2, 1, 0, -1>;
     case PixelDecoder::kMasked:
-      return MaskedFunction<kTarget>(format, c);
+      return MaskedFunction<L>(format, c);
     case PixelDecoder::kChannels:
-      return ChannelsFunction<kTarget>(format);
+      return ChannelsFunction<L>(format);
     case PixelDecoder::kPalette8:
-      return PaletteRow<kTarget, 1>;
+      return PaletteRow<L, 1>;
     case PixelDecoder::kPalette8Alpha:
-      return PaletteRow<kTarget, 2>;
+      return PaletteRow<L, 2>;
     case PixelDecoder::kYuy2:
-      return YuvRow<kTarget, 0, 1, 2, 3>;
+      return YuvRow<L, 0, 1, 2, 3>;
     case PixelDecoder::kUyvy:
-      return YuvRow<kTarget, 1, 0, 3, 2>;
+      return YuvRow<L, 1, 0, 3, 2>;
     case PixelDecoder::kRgbg:
-      return SharedRedBlueRow<kTarget, 0, 1, 2, 3>;
+      return SharedRedBlueRow<L, 0, 1, 2, 3>;
     case PixelDecoder::kGrgb:
-      return SharedRedBlueRow<kTarget, 1, 0, 3, 2>;
+      return SharedRedBlueRow<L, 1, 0, 3, 2>;
     case PixelDecoder::kR11G11B10Float:
-      return R11G11B10FloatRow<kTarget>;
+      return R11G11B10FloatRow<L>;
     case PixelDecoder::kR9G9B9E5:
-      return R9G9B9E5Row<kTarget>;
+      return R9G9B9E5Row<L>;
     default:
       return nullptr;  // block formats are not written by rows
   }
@@ -351,23 +348,25 @@ bool WriteRowImage(const PixelFormatInfo& format, const LevelLayout& level, cons
   context.format = &format;
   if (format.decoder == PixelDecoder::kMasked) PrepareMasked(format, &context);
   if (format.decoder == PixelDecoder::kChannels) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = kRed; i <= kAlpha; ++i) {
       const uint8_t source = format.sources[i];
       context.channelIndex[i] = source == kSourceZero ? 4 : source == kSourceFull ? 5 : source;
     }
   }
   if (format.hasPalette) {
     if (palette == nullptr) return false;
-    // Entries are red, green, blue, flags (PALETTEENTRY order).
+    // Entries are red, green, blue, flags (PALETTEENTRY order); a texture palette's flags are its
+    // alpha, as DirectXTex reads P8.
     const uint8_t* entry = palette;
     for (int i = 0; i < 256; ++i, entry += 4) {
       context.palette[i][0] = entry[2];
       context.palette[i][1] = entry[1];
       context.palette[i][2] = entry[0];
+      context.palette[i][3] = entry[3];
     }
   }
-  const RowFunction row = sink.layout == PixelLayout::kBgr ? ChooseRowFunction<3>(format, context)
-                                                           : ChooseRowFunction<4>(format, context);
+  const RowFunction row =
+      WithLayout(sink.layout, [&](auto layout) { return ChooseRowFunction<decltype(layout)>(format, context); });
   if (row == nullptr) return false;
   const uint8_t* source = pixels;
   const size_t rowBytes = static_cast<size_t>(level.rowBytes);

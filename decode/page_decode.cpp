@@ -7,6 +7,7 @@
 #include "decode/checked_size.h"
 #include "decode/dib_header.h"
 #include "decode/source_rect.h"
+#include "dds/pixel_pack.h"
 #include "graphics/limits.h"
 
 namespace brellin {
@@ -37,27 +38,6 @@ bool PlanDib(const graphics::Rect& rect, int32_t pixelBytes, DibLayout* layout) 
   return true;
 }
 
-// Four 4-byte pixels (16 bytes) to four 3-byte ones (12 bytes) as three word stores on a
-// little-endian machine. Each load takes a pixel's fourth byte too, which lies inside the locked
-// row; the shifts keep it out of every store.
-int32_t PackFourAtATime(uint8_t* out, const uint8_t* in, int32_t width) {
-  int32_t x = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  for (; x + 4 <= width; x += 4, in += 16, out += 12) {
-    uint32_t p[4];
-    std::memcpy(p, in, 16);
-    const uint32_t words[3] = {(p[0] & 0xFFFFFF) | p[1] << 24, (p[1] >> 8 & 0xFFFF) | p[2] << 16,
-                               (p[2] >> 16 & 0xFF) | p[3] << 8};
-    std::memcpy(out, words, 12);
-  }
-#else
-  (void)out;
-  (void)in;
-  (void)width;
-#endif
-  return x;
-}
-
 // Output row i takes source row h − 1 − i: the block is bottom-up. Only the three colour bytes of
 // each pixel are written; padding and a fourth output byte keep the zero fill.
 void CopyRowsBottomUp(uint8_t* rows, const DibLayout& layout, const graphics::LockedRect& locked, int32_t pixelBytes,
@@ -66,13 +46,11 @@ void CopyRowsBottomUp(uint8_t* rows, const DibLayout& layout, const graphics::Lo
   for (int32_t i = 0; i < layout.height; ++i) {
     uint8_t* out = rows + static_cast<size_t>(i) * layout.rowBytes;
     const uint8_t* in = locked.bits + static_cast<ptrdiff_t>(layout.height - 1 - i) * locked.pitch;
-    int32_t x = 0;
     if (packWords) {
-      x = PackFourAtATime(out, in, layout.width);
-      out += static_cast<ptrdiff_t>(x) * 3;
-      in += static_cast<ptrdiff_t>(x) * 4;
+      dds::PackBgrxRowToBgr(in, out, static_cast<uint32_t>(layout.width));
+      continue;
     }
-    for (; x < layout.width; ++x) {
+    for (int32_t x = 0; x < layout.width; ++x) {
       std::memcpy(out, in, 3);
       out += pixelBytes;
       in += sourceStep;

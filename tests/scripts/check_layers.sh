@@ -12,7 +12,7 @@ rules=(
   "abi:abi"
   "graphics:graphics dds"
   "image:image graphics dds abi"
-  "decode:decode image graphics abi"
+  "decode:decode image graphics dds abi"
   "plugin:plugin decode image graphics dds abi"
   "host:host abi"
 )
