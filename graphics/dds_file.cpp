@@ -9,14 +9,13 @@
 #include <new>
 
 #include "dds/codec.h"
-#include "graphics/dds_surface.h"
+#include "graphics/dds_band_load.h"
 
 namespace brellin::graphics {
 
 namespace {
 
-
-class OpenFile {
+class OpenFile final : public ByteStream {
  public:
   // fopen takes the path in the ANSI code page on Windows, as the host passes it.
   explicit OpenFile(const char* path) : stream_(std::fopen(path, "rb")) {}
@@ -41,7 +40,7 @@ class OpenFile {
 #endif
   }
 
-  bool Read(uint8_t* into, size_t bytes) { return std::fread(into, 1, bytes, stream_) == bytes; }
+  bool Read(uint8_t* into, size_t bytes) override { return std::fread(into, 1, bytes, stream_) == bytes; }
 
  private:
   std::FILE* stream_;
@@ -70,26 +69,14 @@ HResult ReadFileHead(const char* path, FileBytes* file) {
   return result;
 }
 
-HResult ReadFileToLoad(const char* path, FileBytes* file) {
+HResult LoadDdsFileIntoSurface(Surface* surface, const char* path) {
   OpenFile stream(path);
   uint8_t head[dds::kHeadBytes];
   size_t headSize = 0;
   uint64_t fileSize = 0;
-  HResult result = ReadHead(stream, head, &headSize, &fileSize);
+  const HResult result = ReadHead(stream, head, &headSize, &fileSize);
   if (!Succeeded(result)) return result;
-  uint64_t needed = 0;
-  result = DdsBytesToLoad(head, headSize, fileSize, &needed);
-  if (!Succeeded(result)) return result;
-  if (needed > SIZE_MAX) return kOutOfMemory;
-  const size_t bytes = static_cast<size_t>(needed);
-  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[bytes]);
-  if (data == nullptr) return kOutOfMemory;
-  // The head is already in; the rest follows it in the file.
-  const size_t fromHead = headSize < bytes ? headSize : bytes;
-  for (size_t i = 0; i < fromHead; ++i) data[i] = head[i];
-  if (!stream.Read(data.get() + fromHead, bytes - fromHead)) return kInvalidData;
-  file->Reset(std::move(data), bytes, fileSize);
-  return kOk;
+  return LoadDdsBandsIntoSurface(surface, head, headSize, fileSize, stream);
 }
 
 }  // namespace brellin::graphics

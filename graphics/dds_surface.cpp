@@ -5,9 +5,7 @@
 
 namespace brellin::graphics {
 
-namespace {
-
-bool PixelLayoutOf(int32_t format, dds::PixelLayout* layout) {
+bool SinkLayoutOf(int32_t format, dds::PixelLayout* layout) {
   if (format == kFormatR8G8B8) {
     *layout = dds::PixelLayout::kBgr;
     return true;
@@ -18,8 +16,6 @@ bool PixelLayoutOf(int32_t format, dds::PixelLayout* layout) {
   }
   return false;
 }
-
-}  // namespace
 
 HResult ToHResult(const dds::Status& status) {
   switch (status.code) {
@@ -58,7 +54,7 @@ HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size) {
   if (surface == nullptr || data == nullptr || size == 0) return kInvalidCall;
   const SurfaceDescription target = surface->Describe();
   dds::PixelLayout layout;
-  if (!PixelLayoutOf(target.format, &layout)) return kInvalidCall;
+  if (!SinkLayoutOf(target.format, &layout)) return kInvalidCall;
   dds::ImageInfo image;
   const dds::Status status = dds::ReadInfo(data, size, size, &image);
   if (!status.ok()) return ToHResult(status);
