@@ -8,6 +8,13 @@
 #include <cstdio>
 #include <new>
 
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "dds/codec.h"
 #include "graphics/dds_band_load.h"
 
@@ -40,7 +47,35 @@ class OpenFile final : public ByteStream {
 #endif
   }
 
-  bool Read(uint8_t* into, size_t bytes) override { return std::fread(into, 1, bytes, stream_) == bytes; }
+  bool Read(uint8_t* into, size_t bytes) { return std::fread(into, 1, bytes, stream_) == bytes; }
+
+  // Positioned reads of the file itself, past the stream's buffer: the bands' threads read at once.
+  bool ReadAt(uint64_t offset, uint8_t* into, size_t bytes) override {
+#if defined(_WIN32)
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_)));
+    while (bytes != 0) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      const DWORD asked = bytes < (DWORD{1} << 30) ? static_cast<DWORD>(bytes) : DWORD{1} << 30;
+      DWORD got = 0;
+      if (!ReadFile(file, into, asked, &got, &at) || got == 0) return false;
+      offset += got;
+      into += got;
+      bytes -= got;
+    }
+#else
+    const int file = fileno(stream_);
+    while (bytes != 0) {
+      const ssize_t got = pread(file, into, bytes, static_cast<off_t>(offset));
+      if (got <= 0) return false;
+      offset += static_cast<uint64_t>(got);
+      into += got;
+      bytes -= static_cast<size_t>(got);
+    }
+#endif
+    return true;
+  }
 
  private:
   std::FILE* stream_;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -77,33 +78,35 @@ TEST_F(DdsFile, InformationFromAFileShorterThanItsHeaderDeclaresIsRefused) {
   EXPECT_EQ(info.height, 7u);
 }
 
-// The bytes of a file after its head, counting what is read; it can end early, as a file cut
-// short (or shortened while it is read) does.
+// A file's bytes up to end, as a file cut short (or shortened while it is read) holds them; it
+// records how far into the file it was read.
 class FileRest final : public brellin::graphics::ByteStream {
  public:
-  FileRest(const Bytes& file, size_t headSize, size_t end) : file_(file), position_(headSize), end_(end) {}
-  bool Read(uint8_t* into, size_t bytes) override {
-    if (bytes > end_ - position_) return false;
-    std::copy(file_.begin() + static_cast<ptrdiff_t>(position_), file_.begin() + static_cast<ptrdiff_t>(position_ + bytes), into);
-    position_ += bytes;
+  FileRest(const Bytes& file, size_t end) : file_(file), end_(end) {}
+  bool ReadAt(uint64_t offset, uint8_t* into, size_t bytes) override {
+    if (offset > end_ || bytes > end_ - offset) return false;
+    std::copy(file_.begin() + static_cast<ptrdiff_t>(offset), file_.begin() + static_cast<ptrdiff_t>(offset + bytes), into);
+    uint64_t furthest = furthest_.load();
+    while (offset + bytes > furthest && !furthest_.compare_exchange_weak(furthest, offset + bytes)) {
+    }
     return true;
   }
-  size_t position() const { return position_; }
+  uint64_t furthest() const { return furthest_.load(); }
 
  private:
   const Bytes& file_;
-  size_t position_;
   size_t end_;
+  std::atomic<uint64_t> furthest_{0};
 };
 
-// Loads file in bands from its first min(148, size) bytes, the rest streamed up to end.
+// Loads file in bands from its first min(148, size) bytes, the rest read up to end.
 brellin::graphics::HResult LoadInBands(brellin::graphics::Surface* surface, const Bytes& file, size_t end,
                                        size_t* readTo = nullptr) {
   const size_t headSize = std::min<size_t>(148, file.size());
-  FileRest rest(file, headSize, end);
+  FileRest rest(file, end);
   const brellin::graphics::HResult result =
       brellin::graphics::LoadDdsBandsIntoSurface(surface, file.data(), headSize, file.size(), rest);
-  if (readTo != nullptr) *readTo = rest.position();
+  if (readTo != nullptr) *readTo = std::max<size_t>(headSize, static_cast<size_t>(rest.furthest()));
   return result;
 }
 
@@ -124,7 +127,7 @@ TEST_F(DdsFile, TheLoadReadsUpToTheEndOfTheFirstImageOnly) {
   EXPECT_EQ(readTo, p8.size());
 }
 
-// 1024 x 1100 A8R8G8B8: 4.3 MiB of rows, three bands of the file.
+// 1024 x 1100 A8R8G8B8: 4.3 MiB of rows, several bands of the file.
 Bytes LargeArgb() {
   Bytes file = LegacyHeader(1024, 1100, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000));
   file.resize(kLegacyHeaderBytes + size_t{1024} * 1100 * 4);
@@ -146,7 +149,7 @@ TEST_F(DdsFile, BandsOfALargeFileGiveWhatLoadingFromMemoryGives) {
 
 TEST_F(DdsFile, AFileThatEndsInAnyBandIsInvalidData) {
   const Bytes file = LargeArgb();
-  const size_t band = brellin::graphics::kFileBandBytes;
+  const size_t band = brellin::graphics::kMostFileBandBytes;
   // In the head's rest, at the first row, inside the first, second and last band, a byte short.
   const size_t ends[] = {148, 149, kLegacyHeaderBytes + 4096, kLegacyHeaderBytes + band + 1,
                          kLegacyHeaderBytes + 2 * band + 5, file.size() - 1};
