@@ -12,8 +12,10 @@
 namespace brellin::graphics {
 
 // Below this many bytes of output a band costs more to hand over than to write. Measured with
-// brellin-bench: starting and joining a worker costs some 30 to 60 µs, the time the slowest
-// format (BC6H) takes to write about 256 KiB.
+// brellin-bench on 256 x 256 images (256 KiB): in bands of 64 KiB a plain copy went from 0.02 to
+// 0.16 ms and BC1 stayed even, while BC6H went from 1.0 to 0.46 ms; starting the workers costs
+// about a tenth of a millisecond, so a band must hold well over what the costliest format
+// writes in that time.
 constexpr uint64_t kMinBandBytes = 512 * 1024;
 
 class ThreadedBandRunner final : public dds::BandRunner {
