@@ -78,8 +78,10 @@ template <class L, int kBytes, bool kWide>
 void MaskedRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += L::kBytes) {
     const uint32_t pixel = LoadPixel<kBytes>(s);
-    L::Put(d, Field<kWide>(c, kRed, pixel), Field<kWide>(c, kGreen, pixel), Field<kWide>(c, kBlue, pixel),
-           Field<kWide>(c, kAlpha, pixel));
+    // Only a layout that stores the alpha chose the row by its width too.
+    uint8_t alpha = 255;
+    if constexpr (L::kAlpha) alpha = Field<kWide>(c, kAlpha, pixel);
+    L::Put(d, Field<kWide>(c, kRed, pixel), Field<kWide>(c, kGreen, pixel), Field<kWide>(c, kBlue, pixel), alpha);
   }
 }
 

@@ -16,10 +16,11 @@ using brellin::dds::SwapRedBlueRow;
 
 constexpr uint8_t kUntouched = 0xEE;
 
-// count pixels of distinct bytes: pixel i is 16 i + 1, 16 i + 2, 16 i + 3, 16 i + 4.
+// count pixels of distinct bytes: pixel i is 16 i + 1, 16 i + 2, 16 i + 3, 16 i + 4; one more
+// follows, which no writer may read into its output.
 Bytes Source(uint32_t count) {
   Bytes b;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i <= count; ++i) {
     for (uint8_t k = 1; k <= 4; ++k) b.push_back(static_cast<uint8_t>(16 * i + k));
   }
   return b;
