@@ -20,6 +20,72 @@ Status Place(const ImageDescription& description, const Subresource& which, uint
                            offset, level);
 }
 
+// One decode's unit rows [firstRow, firstRow + the band's rows), cut into bands that each write
+// their own pixel rows; block rows stay whole, so no two bands touch one pixel.
+struct RowJob {
+  const PixelFormatInfo* format;
+  LevelLayout level;     // the whole subresource
+  uint32_t unitHeight;   // pixel rows of one unit row
+  uint32_t firstRow;     // the unit row that pixels starts at
+  const uint8_t* pixels;
+  const uint8_t* palette;
+  PixelSink sink;        // the whole subresource
+};
+
+// Writes job rows [begin, end); false, with nothing written, for a format the row writers refuse.
+bool WriteBand(const RowJob& job, uint32_t begin, uint32_t end) {
+  const uint32_t top = (job.firstRow + begin) * job.unitHeight;
+  LevelLayout band = job.level;
+  band.rowCount = end - begin;
+  band.height = top >= job.level.height ? 0 : job.level.height - top;
+  if (band.height > band.rowCount * job.unitHeight) band.height = band.rowCount * job.unitHeight;
+  band.sliceBytes = band.rowBytes * band.rowCount;
+  const uint8_t* pixels = job.pixels + static_cast<size_t>(begin) * static_cast<size_t>(job.level.rowBytes);
+  PixelSink sink = job.sink;
+  sink.bits += static_cast<ptrdiff_t>(top) * sink.pitch;
+  sink.height = band.height;
+  if (IsBlockDecoder(job.format->decoder)) {
+    WriteBlockImage(*job.format, band, pixels, sink);
+    return true;
+  }
+  return WriteRowImage(*job.format, band, pixels, job.palette, sink);
+}
+
+void WriteBandOf(void* context, uint32_t begin, uint32_t end) {
+  WriteBand(*static_cast<const RowJob*>(context), begin, end);
+}
+
+// data holds the file's first size bytes: the palette, where the format has one, lies among them.
+Status WriteUnitRows(const ImageDescription& description, const LevelLayout& level, uint32_t firstRow,
+                     uint32_t rowCount, const uint8_t* pixels, const uint8_t* data, size_t size,
+                     const PixelSink& sink, const BandRunner* runner) {
+  const uint32_t pixelBytes = BytesPerPixel(sink.layout);
+  if (sink.bits == nullptr || sink.width != level.width || sink.height != level.height ||
+      sink.pitch < static_cast<int64_t>(sink.width) * pixelBytes) {
+    return Fail(StatusCode::kSinkMismatch);
+  }
+  const PixelFormatInfo& format = description.format;
+  const uint8_t* palette = nullptr;
+  if (format.hasPalette) {
+    if (description.layout.paletteOffset > size || size - description.layout.paletteOffset < kPaletteBytes) {
+      return Fail(StatusCode::kDataTooShort, description.layout.paletteOffset + kPaletteBytes, size);
+    }
+    palette = data + description.layout.paletteOffset;
+  }
+  const RowJob job{&format, level, format.unitHeight, firstRow, pixels, palette, sink};
+  // BC6H's SSE2 palettes raise the inexact flag; the caller's flags stay as they were.
+  const KeepFloatControls keep;
+  // A band of no rows writes nothing: it asks only whether the row writers take the format.
+  if (!WriteBand(job, 0, 0)) return UnsupportedFormat(FormatOrigin::kNone, 0);
+  const uint64_t bytesPerRow = uint64_t{format.unitHeight} * level.width * pixelBytes;
+  if (runner != nullptr && rowCount > 1) {
+    runner->Run(rowCount, bytesPerRow, WriteBandOf, const_cast<RowJob*>(&job));
+  } else {
+    WriteBand(job, 0, rowCount);
+  }
+  return kOk;
+}
+
 }  // namespace
 
 Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageInfo* info) {
@@ -53,11 +119,15 @@ Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize
   uint64_t offset = 0;
   LevelLayout level;
   status = Place(description, which, &offset, &level);
-  if (status.ok()) *range = SubresourceRange{offset, level.sliceBytes, level.width, level.height};
+  if (status.ok()) {
+    *range = SubresourceRange{offset,         level.sliceBytes, level.width, level.height,
+                              level.rowBytes, level.rowCount,   description.format.unitHeight};
+  }
   return status;
 }
 
-Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink) {
+Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink,
+              const BandRunner* runner) {
   ImageDescription description;
   Status status = Describe(data, size, size, &description);
   if (!status.ok()) return status;
@@ -67,21 +137,25 @@ Status Decode(const uint8_t* data, size_t size, const Subresource& which, const 
   if (!status.ok()) return status;
   const uint64_t end = offset > UINT64_MAX - level.sliceBytes ? UINT64_MAX : offset + level.sliceBytes;
   if (end > size) return Fail(StatusCode::kDataTooShort, end, size);
-  const uint32_t pixelBytes = BytesPerPixel(sink.layout);
-  if (sink.bits == nullptr || sink.width != level.width || sink.height != level.height ||
-      sink.pitch < static_cast<int64_t>(sink.width) * pixelBytes) {
-    return Fail(StatusCode::kSinkMismatch);
+  return WriteUnitRows(description, level, 0, level.rowCount, data + offset, data, size, sink, runner);
+}
+
+Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
+                  uint32_t firstRow, uint32_t rowCount, const uint8_t* rows, const PixelSink& sink,
+                  const BandRunner* runner) {
+  ImageDescription description;
+  Status status = Describe(head, headSize, fileSize, &description);
+  if (!status.ok()) return status;
+  uint64_t offset = 0;
+  LevelLayout level;
+  status = Place(description, which, &offset, &level);
+  if (!status.ok()) return status;
+  const uint64_t end = offset > UINT64_MAX - level.sliceBytes ? UINT64_MAX : offset + level.sliceBytes;
+  if (end > fileSize) return Fail(StatusCode::kDataTooShort, end, fileSize);
+  if (rows == nullptr || firstRow > level.rowCount || rowCount > level.rowCount - firstRow) {
+    return Fail(StatusCode::kBadArgument);
   }
-  // BC6H's SSE2 palettes raise the inexact flag; the caller's flags stay as they were.
-  const KeepFloatControls keep;
-  const uint8_t* palette = description.format.hasPalette ? data + description.layout.paletteOffset : nullptr;
-  const uint8_t* pixels = data + offset;
-  if (IsBlockDecoder(description.format.decoder)) {
-    WriteBlockImage(description.format, level, pixels, sink);
-  } else if (!WriteRowImage(description.format, level, pixels, palette, sink)) {
-    return UnsupportedFormat(FormatOrigin::kNone, 0);
-  }
-  return kOk;
+  return WriteUnitRows(description, level, firstRow, rowCount, rows, head, headSize, sink, runner);
 }
 
 }  // namespace brellin::dds

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dds/band_runner.h"
 #include "dds/formats.h"
 #include "dds/pixel_sink.h"
 #include "dds/status.h"
@@ -42,6 +43,9 @@ struct SubresourceRange {
   uint64_t bytes;
   uint32_t width;
   uint32_t height;
+  uint64_t rowBytes = 0;   // of one row of units (pixels, pixel pairs or 4x4 blocks)
+  uint32_t rowCount = 0;   // rows of units
+  uint32_t rowHeight = 0;  // pixel rows of one unit row: 4 for block formats, else 1
 };
 
 // head holds the file's first headSize bytes (all of it, or at least the first 148); fileSize is
@@ -56,7 +60,17 @@ Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize
 
 // Decodes one subresource of the file whose first size bytes are data into the sink, which must
 // have the subresource's width and height. Everything is checked before the first pixel is
-// written, so a refusal leaves the sink untouched.
-Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink);
+// written, so a refusal leaves the sink untouched. With a runner, bands of unit rows may be
+// written on several threads; the bytes are the same.
+Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink,
+              const BandRunner* runner = nullptr);
+
+// Decodes the unit rows [firstRow, firstRow + rowCount) of one subresource, held in rows (rowCount
+// × the range's rowBytes), into their pixel rows of the sink, which is the whole subresource. head
+// holds the file's first headSize bytes, at least up to the subresource's offset (the headers and
+// any palette), fileSize the whole file's size. For a file read a band at a time.
+Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
+                  uint32_t firstRow, uint32_t rowCount, const uint8_t* rows, const PixelSink& sink,
+                  const BandRunner* runner = nullptr);
 
 }  // namespace brellin::dds

@@ -8,6 +8,7 @@
 #include "decode/dib_header.h"
 #include "decode/source_rect.h"
 #include "dds/pixel_pack.h"
+#include "graphics/band_runner.h"
 #include "graphics/limits.h"
 
 namespace brellin {
@@ -40,20 +41,29 @@ bool PlanDib(const graphics::Rect& rect, int32_t pixelBytes, DibLayout* layout) 
 
 // Output row i takes source row h − 1 − i: the block is bottom-up. Only the three colour bytes of
 // each pixel are written; padding and a fourth output byte keep the zero fill.
-void CopyRowsBottomUp(uint8_t* rows, const DibLayout& layout, const graphics::LockedRect& locked, int32_t pixelBytes,
-                      int32_t sourceStep) {
-  const bool packWords = pixelBytes == 3 && sourceStep == 4;
-  for (int32_t i = 0; i < layout.height; ++i) {
-    uint8_t* out = rows + static_cast<size_t>(i) * layout.rowBytes;
-    const uint8_t* in = locked.bits + static_cast<ptrdiff_t>(layout.height - 1 - i) * locked.pitch;
+struct BottomUpCopy {
+  uint8_t* rows;
+  DibLayout layout;
+  graphics::LockedRect locked;
+  int32_t pixelBytes;
+  int32_t sourceStep;
+};
+
+void CopyRowsBottomUp(void* context, uint32_t begin, uint32_t end) {
+  const BottomUpCopy& copy = *static_cast<const BottomUpCopy*>(context);
+  const DibLayout& layout = copy.layout;
+  const bool packWords = copy.pixelBytes == 3 && copy.sourceStep == 4;
+  for (int32_t i = static_cast<int32_t>(begin); i < static_cast<int32_t>(end); ++i) {
+    uint8_t* out = copy.rows + static_cast<size_t>(i) * layout.rowBytes;
+    const uint8_t* in = copy.locked.bits + static_cast<ptrdiff_t>(layout.height - 1 - i) * copy.locked.pitch;
     if (packWords) {
       dds::PackBgrxRowToBgr(in, out, static_cast<uint32_t>(layout.width));
       continue;
     }
     for (int32_t x = 0; x < layout.width; ++x) {
       std::memcpy(out, in, 3);
-      out += pixelBytes;
-      in += sourceStep;
+      out += copy.pixelBytes;
+      in += copy.sourceStep;
     }
   }
 }
@@ -82,7 +92,9 @@ bool DecodePage(const ImageHandle& handle, const DecodeRequest& request, DecodeR
     platform.GlobalRelease(block);
     return false;
   }
-  CopyRowsBottomUp(block + kDibHeaderBytes, layout, locked, pixelBytes, SourcePixelBytes(handle));
+  BottomUpCopy copy{block + kDibHeaderBytes, layout, locked, pixelBytes, SourcePixelBytes(handle)};
+  // The block's fresh pages cost the kernel as much as the copy does; bands spread both.
+  graphics::TheBandRunner().Run(static_cast<uint32_t>(layout.height), layout.rowBytes, CopyRowsBottomUp, &copy);
   handle.surface->UnlockRect();
   // From here on the block is the host's.
   result->dib = block;

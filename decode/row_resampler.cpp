@@ -126,6 +126,32 @@ class RowAxis {
   const int32_t* plan_;  // null: each row walks its pixels itself
 };
 
+// The walk of all the rows, writing only the slots [first, end). The walk itself is cheap; the
+// writes are not. A band's first slot, when the walk makes it a copy of the slot before (another
+// band's), takes that slot's source row instead: the same bytes.
+class BandOfRows {
+ public:
+  BandOfRows(RowAxis& rows, int32_t first, int32_t end) : rows_(rows), first_(first), end_(end) {}
+  void Write(int32_t k, int32_t slot) {
+    lastSource_ = k;
+    if (slot >= first_ && slot < end_) rows_.Write(k, slot);
+  }
+  void Duplicate(int32_t slot) {
+    if (slot == first_) {
+      rows_.Write(lastSource_, slot);
+    } else if (slot > first_ && slot < end_) {
+      rows_.Duplicate(slot);
+    }
+  }
+  static int32_t Position(int32_t k, ReduceRatio ratio) { return RowAxis::Position(k, ratio); }
+
+ private:
+  RowAxis& rows_;
+  int32_t first_;
+  int32_t end_;
+  int32_t lastSource_ = 0;
+};
+
 }  // namespace
 
 void RowResampler(uint8_t* destination, int32_t targetWidth, const uint8_t* source, int32_t sourceCount,
@@ -144,6 +170,13 @@ void RowResampler(uint8_t* destination, int32_t targetWidth, const uint8_t* sour
 void FillScaledBuffer(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
                       int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
                       int32_t sourceStep) {
+  FillScaledRows(buffer, rowSize, bits, pitch, sourceWidth, sourceHeight, targetWidth, targetHeight, destinationStep,
+                 sourceStep, 0, targetHeight);
+}
+
+void FillScaledRows(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
+                    int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
+                    int32_t sourceStep, int32_t firstRow, int32_t endRow) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return;
   int32_t plan[kMaxPlannedWidth];
   const bool planned = targetWidth <= kMaxPlannedWidth && (destinationStep == 3 || destinationStep == 4);
@@ -153,7 +186,8 @@ void FillScaledBuffer(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int
   }
   RowAxis axis(buffer, rowSize, bits, pitch, sourceWidth, targetWidth, destinationStep, sourceStep,
                planned ? plan : nullptr);
-  WalkAxis(sourceHeight, targetHeight, axis);
+  BandOfRows band(axis, firstRow, endRow);
+  WalkAxis(sourceHeight, targetHeight, band);
 }
 
 }  // namespace brellin

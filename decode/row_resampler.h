@@ -15,4 +15,10 @@ void FillScaledBuffer(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int
                       int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
                       int32_t sourceStep);
 
+// The output rows [firstRow, endRow) of FillScaledBuffer alone, the same bytes; the bands of a
+// large target are written on several threads.
+void FillScaledRows(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
+                    int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
+                    int32_t sourceStep, int32_t firstRow, int32_t endRow);
+
 }  // namespace brellin

@@ -3,6 +3,7 @@
 #include "decode/checked_size.h"
 #include "decode/row_resampler.h"
 #include "decode/source_rect.h"
+#include "graphics/band_runner.h"
 #include "graphics/limits.h"
 
 namespace brellin {
@@ -16,6 +17,25 @@ bool LineBufferBytes(int32_t targetWidth, int32_t targetHeight, int32_t pixelByt
   uint64_t rowBytes = 0;
   return CheckedProduct(targetWidth, pixelBytes, kMaxHostBlockBytes, &rowBytes) &&
          CheckedProduct(static_cast<int64_t>(rowBytes), targetHeight, kMaxHostBlockBytes, bytes);
+}
+
+struct ScaledFill {
+  uint8_t* buffer;
+  int32_t rowSize;
+  graphics::LockedRect locked;
+  int32_t sourceWidth;
+  int32_t sourceHeight;
+  int32_t targetWidth;
+  int32_t targetHeight;
+  int32_t destinationStep;
+  int32_t sourceStep;
+};
+
+void FillBand(void* context, uint32_t begin, uint32_t end) {
+  const ScaledFill& fill = *static_cast<const ScaledFill*>(context);
+  FillScaledRows(fill.buffer, fill.rowSize, fill.locked.bits, fill.locked.pitch, fill.sourceWidth, fill.sourceHeight,
+                 fill.targetWidth, fill.targetHeight, fill.destinationStep, fill.sourceStep,
+                 static_cast<int32_t>(begin), static_cast<int32_t>(end));
 }
 
 }  // namespace
@@ -56,9 +76,10 @@ bool StartScaledDecode(ImageHandle* handle, const DecodeRequest& request, Scaled
     return false;
   }
   const int32_t rowSize = session.targetWidth * pixelBytes;
-  FillScaledBuffer(session.lineBuffer, rowSize, locked.bits, locked.pitch, rect.right - rect.left,
-                   rect.bottom - rect.top, session.targetWidth, session.targetHeight, pixelBytes,
-                   SourcePixelBytes(*handle));
+  const ScaledFill fill{session.lineBuffer, rowSize, locked, rect.right - rect.left, rect.bottom - rect.top,
+                        session.targetWidth, session.targetHeight, pixelBytes, SourcePixelBytes(*handle)};
+  graphics::TheBandRunner().Run(static_cast<uint32_t>(session.targetHeight), static_cast<uint64_t>(rowSize), FillBand,
+                                const_cast<ScaledFill*>(&fill));
   handle->surface->UnlockRect();
   session.state = ScaledDecodeState::Running;
   return true;

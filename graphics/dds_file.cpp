@@ -8,15 +8,21 @@
 #include <cstdio>
 #include <new>
 
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "dds/codec.h"
-#include "graphics/dds_surface.h"
+#include "graphics/dds_band_load.h"
 
 namespace brellin::graphics {
 
 namespace {
 
-
-class OpenFile {
+class OpenFile final : public ByteStream {
  public:
   // fopen takes the path in the ANSI code page on Windows, as the host passes it.
   explicit OpenFile(const char* path) : stream_(std::fopen(path, "rb")) {}
@@ -42,6 +48,34 @@ class OpenFile {
   }
 
   bool Read(uint8_t* into, size_t bytes) { return std::fread(into, 1, bytes, stream_) == bytes; }
+
+  // Positioned reads of the file itself, past the stream's buffer: the bands' threads read at once.
+  bool ReadAt(uint64_t offset, uint8_t* into, size_t bytes) override {
+#if defined(_WIN32)
+    const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_)));
+    while (bytes != 0) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      const DWORD asked = bytes < (DWORD{1} << 30) ? static_cast<DWORD>(bytes) : DWORD{1} << 30;
+      DWORD got = 0;
+      if (!ReadFile(file, into, asked, &got, &at) || got == 0) return false;
+      offset += got;
+      into += got;
+      bytes -= got;
+    }
+#else
+    const int file = fileno(stream_);
+    while (bytes != 0) {
+      const ssize_t got = pread(file, into, bytes, static_cast<off_t>(offset));
+      if (got <= 0) return false;
+      offset += static_cast<uint64_t>(got);
+      into += got;
+      bytes -= static_cast<size_t>(got);
+    }
+#endif
+    return true;
+  }
 
  private:
   std::FILE* stream_;
@@ -70,26 +104,14 @@ HResult ReadFileHead(const char* path, FileBytes* file) {
   return result;
 }
 
-HResult ReadFileToLoad(const char* path, FileBytes* file) {
+HResult LoadDdsFileIntoSurface(Surface* surface, const char* path) {
   OpenFile stream(path);
   uint8_t head[dds::kHeadBytes];
   size_t headSize = 0;
   uint64_t fileSize = 0;
-  HResult result = ReadHead(stream, head, &headSize, &fileSize);
+  const HResult result = ReadHead(stream, head, &headSize, &fileSize);
   if (!Succeeded(result)) return result;
-  uint64_t needed = 0;
-  result = DdsBytesToLoad(head, headSize, fileSize, &needed);
-  if (!Succeeded(result)) return result;
-  if (needed > SIZE_MAX) return kOutOfMemory;
-  const size_t bytes = static_cast<size_t>(needed);
-  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[bytes]);
-  if (data == nullptr) return kOutOfMemory;
-  // The head is already in; the rest follows it in the file.
-  const size_t fromHead = headSize < bytes ? headSize : bytes;
-  for (size_t i = 0; i < fromHead; ++i) data[i] = head[i];
-  if (!stream.Read(data.get() + fromHead, bytes - fromHead)) return kInvalidData;
-  file->Reset(std::move(data), bytes, fileSize);
-  return kOk;
+  return LoadDdsBandsIntoSurface(surface, head, headSize, fileSize, stream);
 }
 
 }  // namespace brellin::graphics

@@ -1,5 +1,5 @@
-// Reading a DDS file from disk: only its head for the information, only the bytes the loader
-// uses for the load (never the mip levels, faces or slices after the first image).
+// Reading a DDS file from disk: only its head for the information, and for the load only the
+// bytes of the first image, a band at a time (never the mip levels, faces or slices after it).
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "graphics/hresult.h"
+#include "graphics/platform.h"
 
 namespace brellin::graphics {
 
@@ -32,9 +33,10 @@ class FileBytes {
 // cannot be opened or read, or is empty.
 graphics::HResult ReadFileHead(const char* path, FileBytes* file);
 
-// The file's first bytes up to the end of the image LoadIntoSurface writes. kInvalidData as
-// ReadFileHead and for a file the loader refuses (checked on the head, before the allocation),
-// kOutOfMemory when the bytes cannot be held.
-graphics::HResult ReadFileToLoad(const char* path, FileBytes* file);
+// Decodes the file's first image into the whole surface a band at a time (graphics/
+// dds_band_load.h), reading no further than the image's end. kInvalidData as ReadFileHead, for a
+// file the codec refuses (checked on the head, before the surface is locked) and for one that
+// ends before its image does.
+graphics::HResult LoadDdsFileIntoSurface(Surface* surface, const char* path);
 
 }  // namespace brellin::graphics

@@ -1,12 +1,11 @@
 #include "graphics/dds_surface.h"
 
 #include "dds/codec.h"
+#include "graphics/band_runner.h"
 
 namespace brellin::graphics {
 
-namespace {
-
-bool PixelLayoutOf(int32_t format, dds::PixelLayout* layout) {
+bool SinkLayoutOf(int32_t format, dds::PixelLayout* layout) {
   if (format == kFormatR8G8B8) {
     *layout = dds::PixelLayout::kBgr;
     return true;
@@ -17,8 +16,6 @@ bool PixelLayoutOf(int32_t format, dds::PixelLayout* layout) {
   }
   return false;
 }
-
-}  // namespace
 
 HResult ToHResult(const dds::Status& status) {
   switch (status.code) {
@@ -57,7 +54,7 @@ HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size) {
   if (surface == nullptr || data == nullptr || size == 0) return kInvalidCall;
   const SurfaceDescription target = surface->Describe();
   dds::PixelLayout layout;
-  if (!PixelLayoutOf(target.format, &layout)) return kInvalidCall;
+  if (!SinkLayoutOf(target.format, &layout)) return kInvalidCall;
   dds::ImageInfo image;
   const dds::Status status = dds::ReadInfo(data, size, size, &image);
   if (!status.ok()) return ToHResult(status);
@@ -67,7 +64,7 @@ HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size) {
   HResult result = surface->LockRect(&locked, nullptr, 0);
   if (!Succeeded(result)) return result;
   const dds::PixelSink sink{locked.bits, locked.pitch, target.width, target.height, layout};
-  const dds::Status decoded = dds::Decode(data, size, dds::Subresource{}, sink);
+  const dds::Status decoded = dds::Decode(data, size, dds::Subresource{}, sink, &TheBandRunner());
   result = surface->UnlockRect();
   return decoded.ok() ? result : ToHResult(decoded);
 }

@@ -5,10 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dds/pixel_sink.h"
 #include "dds/status.h"
 #include "graphics/platform.h"
 
 namespace brellin::graphics {
+
+// The codec's pixel layout of surface format 20, 21 or 22; false for any other.
+bool SinkLayoutOf(int32_t format, dds::PixelLayout* layout);
 
 // kOk for ok, kInvalidCall for a bad argument or a surface that does not fit, kInvalidData for
 // any file the codec refuses.

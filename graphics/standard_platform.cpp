@@ -21,10 +21,7 @@ HResult StandardPlatform::GetImageInfoFromFileInMemory(const void* data, uint32_
 
 HResult StandardPlatform::LoadSurfaceFromFile(Surface* surface, const char* path) {
   if (path == nullptr || surface == nullptr) return kInvalidCall;
-  FileBytes file;
-  HResult result = ReadFileToLoad(path, &file);
-  if (!Succeeded(result)) return result;
-  return LoadDdsIntoSurface(surface, file.data(), file.size());
+  return LoadDdsFileIntoSurface(surface, path);
 }
 
 HResult StandardPlatform::LoadSurfaceFromFileInMemory(Surface* surface, const void* data, uint32_t size) {

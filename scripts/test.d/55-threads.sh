@@ -5,6 +5,9 @@
 #  - Helgrind on the i386 unit tests, for the whole road through the entry points. It needs the
 #    C library's i386 symbols (libc6-dbg:i386), without which it stops inside pthread_join.
 set -euo pipefail
+# Both with every decode cut into bands of a row, even for the small fixtures, so the band runner's
+# workers are watched too.
+export BRELLIN_MIN_BAND_BYTES=1
 jobs=${BRELLIN_JOBS:-2}
 out=build/threads64
 mkdir -p "$out"

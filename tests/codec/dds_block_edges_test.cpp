@@ -147,7 +147,7 @@ TEST(DdsBlockEdges, ClippedEdgesWriteNothingOutsideTheImage) {
   for (dds::PixelLayout layout : kBgrLayouts) {
     SCOPED_TRACE(int(layout));
     SinkBuffer buffer(13, 7, layout, 1, 0x5C);  // 39 or 52 bytes a row, and one more
-    ASSERT_EQ(dds::Decode(file.data(), file.size(), dds::Subresource{}, buffer.sink()).code, dds::StatusCode::kOk);
+    ASSERT_EQ(dds::Decode(file.data(), file.size(), dds::Subresource{}, buffer.sink(), TestBands()).code, dds::StatusCode::kOk);
     for (size_t y = 0; y < 7; ++y)
       EXPECT_EQ(buffer.bytes()[y * buffer.pitch() + buffer.pitch() - 1], 0x5C) << "row " << y;
   }

@@ -2,8 +2,11 @@
 // the codec's tests read pixels back without any surface of the platform.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "dds/codec.h"
@@ -49,6 +52,33 @@ class SinkBuffer {
   Bytes bytes_;
 };
 
+// With BRELLIN_TEST_BAND_THREADS=N the suite's decodes run in bands of one row taken by N threads,
+// so every expected byte holds for the codec's bands too; unset, the codec runs on the calling
+// thread alone.
+class OneRowBands final : public brellin::dds::BandRunner {
+ public:
+  explicit OneRowBands(unsigned threads) : threads_(threads) {}
+  void Run(uint32_t rows, uint64_t, brellin::dds::BandWork work, void* context) const override {
+    std::atomic<uint32_t> next{0};
+    const auto take = [&] {
+      for (uint32_t row = next++; row < rows; row = next++) work(context, row, row + 1);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads_; ++i) helpers.emplace_back(take);
+    take();
+    for (std::thread& helper : helpers) helper.join();
+  }
+
+ private:
+  unsigned threads_;
+};
+
+inline const brellin::dds::BandRunner* TestBands() {
+  static const char* const threads = std::getenv("BRELLIN_TEST_BAND_THREADS");
+  static const OneRowBands runner(threads != nullptr ? static_cast<unsigned>(std::atoi(threads)) : 1);
+  return threads != nullptr ? &runner : nullptr;
+}
+
 // Decodes one subresource of file into a sink of its size; on success *out holds its pixels.
 inline brellin::dds::Status DecodeInto(const Bytes& file, brellin::dds::PixelLayout layout, Bytes* out,
                                        const brellin::dds::Subresource& which = {}, uint32_t channels = 3) {
@@ -57,7 +87,7 @@ inline brellin::dds::Status DecodeInto(const Bytes& file, brellin::dds::PixelLay
       brellin::dds::LocateSubresource(file.data(), file.size(), file.size(), which, &range);
   if (!located.ok()) return located;
   SinkBuffer buffer(range.width, range.height, layout);
-  const brellin::dds::Status status = brellin::dds::Decode(file.data(), file.size(), which, buffer.sink());
+  const brellin::dds::Status status = brellin::dds::Decode(file.data(), file.size(), which, buffer.sink(), TestBands());
   if (status.ok()) *out = buffer.Channels(channels);
   return status;
 }

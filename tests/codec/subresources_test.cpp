@@ -47,7 +47,7 @@ std::vector<ManifestRow> Rows() {
 // Red, green, blue and alpha of each pixel, as the expected files hold them.
 Bytes DecodeRgba(const Bytes& file, const ManifestRow& row, brellin::dds::Status* status) {
   SinkBuffer buffer(row.width, row.height, PixelLayout::kRgba);
-  *status = Decode(file.data(), file.size(), Which(row), buffer.sink());
+  *status = Decode(file.data(), file.size(), Which(row), buffer.sink(), TestBands());
   return buffer.bytes();
 }
 

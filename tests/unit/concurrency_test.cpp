@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -17,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/band_runner.h"
 #include "graphics/global_memory.h"
 #include "graphics/platform.h"
 #include "graphics/software_backend.h"
+#include "graphics/worker_budget.h"
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 #define BRELLIN_WHOLE_ROAD 1
@@ -127,6 +131,36 @@ TEST(Concurrency, ReaderLoadsDifferentImagesOnEightThreadsAsItDoesOnOne) {
     }
   });
   for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+// Threads inside a band at once, and the most there ever were.
+struct BandCensus {
+  std::atomic<uint32_t> inside{0};
+  std::atomic<uint32_t> most{0};
+
+  static void Visit(void* context, uint32_t, uint32_t) {
+    auto& census = *static_cast<BandCensus*>(context);
+    const uint32_t now = census.inside.fetch_add(1) + 1;
+    uint32_t most = census.most.load();
+    while (now > most && !census.most.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    census.inside.fetch_sub(1);
+  }
+};
+
+TEST(Concurrency, EightHostThreadsAskingForEveryWorkerShareOneBudget) {
+  const uint32_t hardware = std::thread::hardware_concurrency();
+  const brellin::graphics::ThreadedBandRunner greedy(brellin::graphics::SystemThreads(), 64, 0);
+  BandCensus census;
+  const std::vector<std::string> faults = RunOnAllThreads([&](int, int, std::vector<std::string>*) {
+    greedy.Run(256, 1, BandCensus::Visit, &census);
+  });
+  EXPECT_TRUE(faults.empty());
+  // The host's eight threads, and the workers the machine has room for beside one of them.
+  EXPECT_LE(census.most.load(), uint32_t{kThreads} + hardware - 1);
+  EXPECT_LE(brellin::graphics::PeakWorkersHeld(), hardware - 1);
+  EXPECT_EQ(brellin::graphics::TakeWorkers(0), 0u);
 }
 
 #if defined(BRELLIN_WHOLE_ROAD)

@@ -1,13 +1,15 @@
 // Reading DDS files from disk: the information call reads the headers and learns the file's size
-// (so a file shorter than its header declares is refused there), the load reads only up to the
-// end of the image it writes, and both give what the in-memory calls give.
+// (so a file shorter than its header declares is refused there), the load reads a band at a time
+// only up to the end of the image it writes, and both give what the in-memory calls give.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
+#include "graphics/dds_band_load.h"
 #include "graphics/dds_file.h"
 #include "graphics/limits.h"
 #include "tests/unit/dds_test_files.h"
@@ -76,17 +78,92 @@ TEST_F(DdsFile, InformationFromAFileShorterThanItsHeaderDeclaresIsRefused) {
   EXPECT_EQ(info.height, 7u);
 }
 
+// A file's bytes up to end, as a file cut short (or shortened while it is read) holds them; it
+// records how far into the file it was read.
+class FileRest final : public brellin::graphics::ByteStream {
+ public:
+  FileRest(const Bytes& file, size_t end) : file_(file), end_(end) {}
+  bool ReadAt(uint64_t offset, uint8_t* into, size_t bytes) override {
+    if (offset > end_ || bytes > end_ - offset) return false;
+    std::copy(file_.begin() + static_cast<ptrdiff_t>(offset), file_.begin() + static_cast<ptrdiff_t>(offset + bytes), into);
+    uint64_t furthest = furthest_.load();
+    while (offset + bytes > furthest && !furthest_.compare_exchange_weak(furthest, offset + bytes)) {
+    }
+    return true;
+  }
+  uint64_t furthest() const { return furthest_.load(); }
+
+ private:
+  const Bytes& file_;
+  size_t end_;
+  std::atomic<uint64_t> furthest_{0};
+};
+
+// Loads file in bands from its first min(148, size) bytes, the rest read up to end.
+brellin::graphics::HResult LoadInBands(brellin::graphics::Surface* surface, const Bytes& file, size_t end,
+                                       size_t* readTo = nullptr) {
+  const size_t headSize = std::min<size_t>(148, file.size());
+  FileRest rest(file, end);
+  const brellin::graphics::HResult result =
+      brellin::graphics::LoadDdsBandsIntoSurface(surface, file.data(), headSize, file.size(), rest);
+  if (readTo != nullptr) *readTo = std::max<size_t>(headSize, static_cast<size_t>(rest.furthest()));
+  return result;
+}
+
 TEST_F(DdsFile, TheLoadReadsUpToTheEndOfTheFirstImageOnly) {
   const Bytes whole = Dxt1WithMips();
-  brellin::graphics::FileBytes bytes;
-  ASSERT_EQ(brellin::graphics::ReadFileToLoad(Write("mips", whole).c_str(), &bytes), kOk);
-  EXPECT_EQ(bytes.size(), kLegacyHeaderBytes + 64);
-  EXPECT_EQ(bytes.fileSize(), whole.size());
-  EXPECT_TRUE(std::equal(bytes.data(), bytes.data() + bytes.size(), whole.begin()));
+  size_t readTo = 0;
+  TestSurface surface(13, 7, 22);
+  ASSERT_EQ(LoadInBands(surface.get(), whole, whole.size(), &readTo), kOk);
+  EXPECT_EQ(readTo, kLegacyHeaderBytes + 64);
+  TestSurface fromMemory(13, 7, 22);
+  ASSERT_EQ(platform_.LoadSurfaceFromFileInMemory(fromMemory.get(), whole.data(), uint32_t(whole.size())), kOk);
+  EXPECT_EQ(surface.Bgr(), fromMemory.Bgr());
   // A P8 file's palette comes along.
   const Bytes p8 = Concat(Concat(LegacyHeader(2, 1, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0)), Bytes(1024, 9)), {1, 2});
-  ASSERT_EQ(brellin::graphics::ReadFileToLoad(Write("p8", Concat(p8, Bytes(50, 0))).c_str(), &bytes), kOk);
-  EXPECT_EQ(bytes.size(), p8.size());
+  const Bytes p8File = Concat(p8, Bytes(50, 0));
+  TestSurface paletted(2, 1, 22);
+  ASSERT_EQ(LoadInBands(paletted.get(), p8File, p8File.size(), &readTo), kOk);
+  EXPECT_EQ(readTo, p8.size());
+}
+
+// 1024 x 1100 A8R8G8B8: 4.3 MiB of rows, several bands of the file.
+Bytes LargeArgb() {
+  Bytes file = LegacyHeader(1024, 1100, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000));
+  file.resize(kLegacyHeaderBytes + size_t{1024} * 1100 * 4);
+  for (size_t i = kLegacyHeaderBytes; i < file.size(); ++i) file[i] = uint8_t(i * 2654435761u >> 13);
+  return file;
+}
+
+TEST_F(DdsFile, BandsOfALargeFileGiveWhatLoadingFromMemoryGives) {
+  const Bytes file = LargeArgb();
+  for (int32_t format : kTargetFormats) {
+    SCOPED_TRACE(format);
+    TestSurface inBands(1024, 1100, format);
+    TestSurface fromMemory(1024, 1100, format);
+    ASSERT_EQ(LoadInBands(inBands.get(), file, file.size()), kOk);
+    ASSERT_EQ(platform_.LoadSurfaceFromFileInMemory(fromMemory.get(), file.data(), uint32_t(file.size())), kOk);
+    EXPECT_TRUE(inBands.Bgr() == fromMemory.Bgr());
+  }
+}
+
+TEST_F(DdsFile, AFileThatEndsInAnyBandIsInvalidData) {
+  const Bytes file = LargeArgb();
+  const size_t band = brellin::graphics::kMostFileBandBytes;
+  // In the head's rest, at the first row, inside the first, second and last band, a byte short.
+  const size_t ends[] = {148, 149, kLegacyHeaderBytes + 4096, kLegacyHeaderBytes + band + 1,
+                         kLegacyHeaderBytes + 2 * band + 5, file.size() - 1};
+  for (size_t end : ends) {
+    TestSurface surface(1024, 1100, 22);
+    EXPECT_EQ(LoadInBands(surface.get(), file, end), kInvalidData) << "ends at " << end;
+  }
+  // The palette cut short: nothing decoded, the surface untouched.
+  const Bytes p8 = Concat(Concat(LegacyHeader(2, 1, MaskFormat(kPfPalette8, 8, 0, 0, 0, 0)), Bytes(1024, 9)), {1, 2});
+  TestSurface paletted(2, 1, 22);
+  paletted.Fill(0x5A);
+  const Bytes before = paletted.Bgr();
+  EXPECT_EQ(LoadInBands(paletted.get(), p8, 600), kInvalidData);
+  EXPECT_EQ(paletted.Bgr(), before);
 }
 
 TEST_F(DdsFile, LoadingFromAFileGivesWhatLoadingFromMemoryGives) {
@@ -104,20 +181,19 @@ TEST_F(DdsFile, LoadingFromAFileGivesWhatLoadingFromMemoryGives) {
 
 TEST_F(DdsFile, FilesThatCannotBeReadAreInvalidData) {
   ImageFileInfo info{};
-  brellin::graphics::FileBytes bytes;
   const std::string missing = std::string(BRELLIN_BINARY_DIR) + "/dds_file_test_no_such_file.dds";
   EXPECT_EQ(platform_.GetImageInfoFromFile(missing.c_str(), &info), kInvalidData);
-  EXPECT_EQ(brellin::graphics::ReadFileToLoad(missing.c_str(), &bytes), kInvalidData);
+  TestSurface surface(4, 4, 22);
+  EXPECT_EQ(brellin::graphics::LoadDdsFileIntoSurface(surface.get(), missing.c_str()), kInvalidData);
   const std::string empty = Write("empty", Bytes());
   EXPECT_EQ(platform_.GetImageInfoFromFile(empty.c_str(), &info), kInvalidData);
-  EXPECT_EQ(brellin::graphics::ReadFileToLoad(empty.c_str(), &bytes), kInvalidData);
+  EXPECT_EQ(brellin::graphics::LoadDdsFileIntoSurface(surface.get(), empty.c_str()), kInvalidData);
   // A header declaring 4 GiB of floats is refused from the header, before anything of its size is
   // asked for (an attempt would answer out of memory).
   Bytes huge = LegacyHeader(brellin::kMaxImageSide, brellin::kMaxImageSide, FourCcFormat(116));
   const std::string hugePath = Write("huge", huge);
   EXPECT_EQ(platform_.GetImageInfoFromFile(hugePath.c_str(), &info), kInvalidData);
-  EXPECT_EQ(brellin::graphics::ReadFileToLoad(hugePath.c_str(), &bytes), kInvalidData);
-  TestSurface surface(4, 4, 22);
+  EXPECT_EQ(brellin::graphics::LoadDdsFileIntoSurface(surface.get(), hugePath.c_str()), kInvalidData);
   EXPECT_EQ(platform_.LoadSurfaceFromFile(surface.get(), hugePath.c_str()), kInvalidData);
 }
 

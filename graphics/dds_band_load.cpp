@@ -1,0 +1,115 @@
+#include "graphics/dds_band_load.h"
+
+#include <atomic>
+#include <memory>
+#include <new>
+
+#include "dds/codec.h"
+#include "graphics/band_runner.h"
+#include "graphics/dds_surface.h"
+#include "graphics/worker_budget.h"
+
+namespace brellin::graphics {
+
+namespace {
+
+struct BandLoad {
+  ByteStream* file;
+  uint64_t fileSize;
+  const uint8_t* prefix;  // the headers and any palette
+  size_t prefixBytes;
+  uint64_t pixelsOffset;
+  uint64_t rowBytes;
+  uint32_t rowCount;
+  uint32_t bandRows;
+  dds::PixelSink sink;
+  std::atomic<int> failure{0};  // the first HResult that failed, 0 while none has
+};
+
+void Fail(BandLoad& load, HResult result) {
+  int none = 0;
+  load.failure.compare_exchange_strong(none, static_cast<int>(result));
+}
+
+// Reads and decodes the file's bands [begin, end), each into a buffer of its own.
+void LoadBands(void* context, uint32_t begin, uint32_t end) {
+  BandLoad& load = *static_cast<BandLoad*>(context);
+  const size_t bandBytes = static_cast<size_t>(load.rowBytes) * load.bandRows;
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bandBytes]);
+  if (buffer == nullptr) return Fail(load, kOutOfMemory);
+  for (uint32_t band = begin; band < end && load.failure.load(std::memory_order_relaxed) == 0; ++band) {
+    const uint32_t first = band * load.bandRows;
+    const uint32_t rows = load.rowCount - first < load.bandRows ? load.rowCount - first : load.bandRows;
+    if (!load.file->ReadAt(load.pixelsOffset + first * load.rowBytes, buffer.get(),
+                           static_cast<size_t>(load.rowBytes) * rows)) {
+      return Fail(load, kInvalidData);
+    }
+    const dds::Status status = dds::DecodeRows(load.prefix, load.prefixBytes, load.fileSize, dds::Subresource{},
+                                               first, rows, buffer.get(), load.sink);
+    if (!status.ok()) return Fail(load, ToHResult(status));
+  }
+}
+
+}  // namespace
+
+HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                ByteStream& file) {
+  if (surface == nullptr || head == nullptr || headSize == 0) return kInvalidCall;
+  const SurfaceDescription target = surface->Describe();
+  dds::PixelLayout layout;
+  if (!SinkLayoutOf(target.format, &layout)) return kInvalidCall;
+  dds::ImageInfo image;
+  dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
+  if (!status.ok()) return ToHResult(status);
+  if (target.width != image.width || target.height != image.height) return kInvalidCall;
+  dds::SubresourceRange range;
+  status = dds::LocateSubresource(head, headSize, fileSize, dds::Subresource{}, &range);
+  if (!status.ok()) return ToHResult(status);
+  if (range.rowBytes == 0 || range.rowBytes > kMostFileBandBytes * 64) return kInvalidData;
+
+  // The headers and any palette: all before the first pixel, a few KiB at most.
+  const size_t prefixBytes = static_cast<size_t>(range.offset);
+  std::unique_ptr<uint8_t[]> prefix(new (std::nothrow) uint8_t[prefixBytes]);
+  if (prefix == nullptr) return kOutOfMemory;
+  const size_t fromHead = headSize < prefixBytes ? headSize : prefixBytes;
+  for (size_t i = 0; i < fromHead; ++i) prefix[i] = head[i];
+  if (fromHead < prefixBytes && !file.ReadAt(fromHead, prefix.get() + fromHead, prefixBytes - fromHead)) {
+    return kInvalidData;
+  }
+
+  // A band of no rows checks the format, the palette and the sink and writes nothing, so a file
+  // the codec refuses leaves the surface unlocked and untouched.
+  uint8_t nothing = 0;
+  const dds::PixelSink probe{&nothing, static_cast<ptrdiff_t>(dds::BytesPerPixel(layout) * target.width), target.width,
+                             target.height, layout};
+  status = dds::DecodeRows(prefix.get(), prefixBytes, fileSize, dds::Subresource{}, 0, 0, &nothing, probe);
+  if (!status.ok()) return ToHResult(status);
+
+  // One buffer a thread, within the budget of all of them.
+  size_t bandBytes = kFileBandBudgetBytes / ThreadsPerJob();
+  if (bandBytes > kMostFileBandBytes) bandBytes = kMostFileBandBytes;
+  const uint64_t rowsPerBand = bandBytes / range.rowBytes == 0 ? 1 : bandBytes / range.rowBytes;
+  const uint32_t bandRows = rowsPerBand < range.rowCount ? static_cast<uint32_t>(rowsPerBand) : range.rowCount;
+  const uint32_t bands = (range.rowCount + bandRows - 1) / bandRows;
+
+  LockedRect locked{0, nullptr};
+  HResult result = surface->LockRect(&locked, nullptr, 0);
+  if (!Succeeded(result)) return result;
+  BandLoad load;
+  load.file = &file;
+  load.fileSize = fileSize;
+  load.prefix = prefix.get();
+  load.prefixBytes = prefixBytes;
+  load.pixelsOffset = range.offset;
+  load.rowBytes = range.rowBytes;
+  load.rowCount = range.rowCount;
+  load.bandRows = bandRows;
+  load.sink = dds::PixelSink{locked.bits, locked.pitch, target.width, target.height, layout};
+  const uint64_t bandOutputBytes = uint64_t{bandRows} * range.rowHeight * target.width * dds::BytesPerPixel(layout);
+  TheBandRunner().Run(bands, bandOutputBytes, LoadBands, &load);
+  result = surface->UnlockRect();
+  const int failure = load.failure.load();
+  return failure != 0 ? static_cast<HResult>(failure) : result;
+}
+
+}  // namespace brellin::graphics

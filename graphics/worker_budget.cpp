@@ -1,0 +1,61 @@
+#include "graphics/worker_budget.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace brellin::graphics {
+
+namespace {
+
+// A 32-bit host's address space has room for few stacks; more workers would not pay anyway.
+constexpr uint32_t kMostThreads = 64;
+
+uint32_t HardwareThreads() {
+  const uint32_t count = std::thread::hardware_concurrency();
+  if (count == 0) return 1;
+  return count < kMostThreads ? count : kMostThreads;
+}
+
+uint32_t ReadThreadsPerJob() {
+  const uint32_t hardware = HardwareThreads();
+  const char* cap = std::getenv("BRELLIN_THREADS");
+  if (cap == nullptr || *cap == '\0') return hardware;
+  char* end = nullptr;
+  const long value = std::strtol(cap, &end, 10);
+  if (*end != '\0' || value < 1) return hardware;
+  return static_cast<uint32_t>(value) < hardware ? static_cast<uint32_t>(value) : hardware;
+}
+
+std::atomic<uint32_t> workersHeld{0};
+std::atomic<uint32_t> peakHeld{0};
+
+}  // namespace
+
+uint32_t ThreadsPerJob() {
+  static const uint32_t threads = ReadThreadsPerJob();
+  return threads;
+}
+
+uint32_t TakeWorkers(uint32_t wanted) {
+  const uint32_t budget = HardwareThreads() - 1;
+  uint32_t held = workersHeld.load(std::memory_order_relaxed);
+  uint32_t taken = 0;
+  do {
+    const uint32_t free = held < budget ? budget - held : 0;
+    taken = wanted < free ? wanted : free;
+    if (taken == 0) return 0;
+  } while (!workersHeld.compare_exchange_weak(held, held + taken, std::memory_order_acq_rel));
+  uint32_t peak = peakHeld.load(std::memory_order_relaxed);
+  while (held + taken > peak && !peakHeld.compare_exchange_weak(peak, held + taken, std::memory_order_relaxed)) {
+  }
+  return taken;
+}
+
+void ReturnWorkers(uint32_t count) {
+  if (count != 0) workersHeld.fetch_sub(count, std::memory_order_acq_rel);
+}
+
+uint32_t PeakWorkersHeld() { return peakHeld.load(std::memory_order_relaxed); }
+
+}  // namespace brellin::graphics
