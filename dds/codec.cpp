@@ -15,9 +15,19 @@ Status Describe(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageDe
   return DescribeImage(head, headSize, fileSize, description);
 }
 
-Status Place(const ImageDescription& description, const Subresource& which, uint64_t* offset, LevelLayout* level) {
-  return LocateSubresource(description.layout, description.format, SubresourceIndex{which.mip, which.image, which.slice},
-                           offset, level);
+// The file described from its head and one subresource placed in it.
+Status DescribeAndPlace(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
+                        ImageDescription* description, uint64_t* offset, LevelLayout* level) {
+  const Status status = Describe(head, headSize, fileSize, description);
+  if (!status.ok()) return status;
+  return LocateSubresource(description->layout, description->format,
+                           SubresourceIndex{which.mip, which.image, which.slice}, offset, level);
+}
+
+// kDataTooShort unless the file's bytes hold the whole subresource.
+Status CheckPresent(uint64_t offset, const LevelLayout& level, uint64_t fileSize) {
+  const uint64_t end = offset > UINT64_MAX - level.sliceBytes ? UINT64_MAX : offset + level.sliceBytes;
+  return end > fileSize ? Fail(StatusCode::kDataTooShort, end, fileSize) : kOk;
 }
 
 // One decode's unit rows [firstRow, firstRow + the band's rows), cut into bands that each write
@@ -114,11 +124,9 @@ Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize
                          SubresourceRange* range) {
   if (range == nullptr) return Fail(StatusCode::kBadArgument);
   ImageDescription description;
-  Status status = Describe(head, headSize, fileSize, &description);
-  if (!status.ok()) return status;
   uint64_t offset = 0;
   LevelLayout level;
-  status = Place(description, which, &offset, &level);
+  const Status status = DescribeAndPlace(head, headSize, fileSize, which, &description, &offset, &level);
   if (status.ok()) {
     *range = SubresourceRange{offset,         level.sliceBytes, level.width, level.height,
                               level.rowBytes, level.rowCount,   description.format.unitHeight};
@@ -129,14 +137,11 @@ Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize
 Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink,
               const BandRunner* runner) {
   ImageDescription description;
-  Status status = Describe(data, size, size, &description);
-  if (!status.ok()) return status;
   uint64_t offset = 0;
   LevelLayout level;
-  status = Place(description, which, &offset, &level);
+  Status status = DescribeAndPlace(data, size, size, which, &description, &offset, &level);
+  if (status.ok()) status = CheckPresent(offset, level, size);
   if (!status.ok()) return status;
-  const uint64_t end = offset > UINT64_MAX - level.sliceBytes ? UINT64_MAX : offset + level.sliceBytes;
-  if (end > size) return Fail(StatusCode::kDataTooShort, end, size);
   return WriteUnitRows(description, level, 0, level.rowCount, data + offset, data, size, sink, runner);
 }
 
@@ -144,14 +149,11 @@ Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const
                   uint32_t firstRow, uint32_t rowCount, const uint8_t* rows, const PixelSink& sink,
                   const BandRunner* runner) {
   ImageDescription description;
-  Status status = Describe(head, headSize, fileSize, &description);
-  if (!status.ok()) return status;
   uint64_t offset = 0;
   LevelLayout level;
-  status = Place(description, which, &offset, &level);
+  Status status = DescribeAndPlace(head, headSize, fileSize, which, &description, &offset, &level);
+  if (status.ok()) status = CheckPresent(offset, level, fileSize);
   if (!status.ok()) return status;
-  const uint64_t end = offset > UINT64_MAX - level.sliceBytes ? UINT64_MAX : offset + level.sliceBytes;
-  if (end > fileSize) return Fail(StatusCode::kDataTooShort, end, fileSize);
   if (rows == nullptr || firstRow > level.rowCount || rowCount > level.rowCount - firstRow) {
     return Fail(StatusCode::kBadArgument);
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <cstring>
 #include <vector>
 
@@ -71,6 +72,25 @@ inline void AppendFloat(Bytes& bytes, float value) {
   static_assert(sizeof bits == sizeof value, "32-bit float");
   std::memcpy(&bits, &value, sizeof bits);
   Append32(bytes, bits);
+}
+
+// Pixel data from values: 16-bit or 32-bit little-endian words, or 32-bit floats.
+inline Bytes Values16(std::initializer_list<uint32_t> values) {
+  Bytes b;
+  for (uint32_t v : values) Append16(b, v);
+  return b;
+}
+
+inline Bytes Values32(std::initializer_list<uint32_t> values) {
+  Bytes b;
+  for (uint32_t v : values) Append32(b, v);
+  return b;
+}
+
+inline Bytes Floats(std::initializer_list<float> values) {
+  Bytes b;
+  for (float v : values) AppendFloat(b, v);
+  return b;
 }
 
 // The pixel-format fields of a legacy header.

@@ -23,24 +23,6 @@ struct PixelCase {
   Bytes bgr;
 };
 
-Bytes Values16(std::initializer_list<uint32_t> values) {
-  Bytes b;
-  for (uint32_t v : values) Append16(b, v);
-  return b;
-}
-
-Bytes Values32(std::initializer_list<uint32_t> values) {
-  Bytes b;
-  for (uint32_t v : values) Append32(b, v);
-  return b;
-}
-
-Bytes Floats(std::initializer_list<float> values) {
-  Bytes b;
-  for (float v : values) AppendFloat(b, v);
-  return b;
-}
-
 PixelCase Legacy(const char* name, const PixelFormatFields& pf, uint32_t width, uint32_t height, const Bytes& data,
                  const Bytes& bgr) {
   return {name, Concat(LegacyHeader(width, height, pf), data), bgr};

@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <process.h>
-#else
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +26,7 @@
 #include "abi/status_code.h"
 #include "dds/codec.h"
 #include "tests/builders/dds_bytes.h"
+#include "tests/support/process_tag.h"
 
 namespace {
 
@@ -204,14 +203,9 @@ int32_t OpenStatus(const Bytes& file, const std::string* path, std::string* faul
 // Named after the process: the suites run side by side (ctest -j, other checkouts) in one
 // temporary folder, and must not open or remove each other's files.
 std::string WriteTemporary(const Bytes& file, int index) {
-#if defined(_WIN32)
-  const int process = _getpid();
-#else
-  const int process = static_cast<int>(getpid());
-#endif
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() /
-      ("brellin_bad_input_" + std::to_string(process) + "_" + std::to_string(index) + ".dds");
+      ("brellin_bad_input_" + testing_support::ProcessTag() + "_" + std::to_string(index) + ".dds");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   return path.string();
 }

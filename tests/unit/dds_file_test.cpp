@@ -12,6 +12,7 @@
 #include "graphics/dds_band_load.h"
 #include "graphics/dds_file.h"
 #include "graphics/limits.h"
+#include "tests/support/process_tag.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {
@@ -25,7 +26,8 @@ namespace dds = brellin::dds;
 class DdsFile : public testing::Test {
  protected:
   std::string Write(const char* name, const Bytes& bytes) {
-    const std::string path = std::string(BRELLIN_BINARY_DIR) + "/dds_file_test_" + name + ".dds";
+    const std::string path =
+        std::string(BRELLIN_BINARY_DIR) + "/dds_file_test_" + testing_support::ProcessTag() + "_" + name + ".dds";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     if (f == nullptr) return path;

@@ -14,7 +14,7 @@
 #include "dds/codec.h"
 #include "dds/dxgi_names.h"
 #include "dds/status.h"
-#include "tests/unit/dds_test_files.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace {
 

@@ -11,30 +11,12 @@
 
 #include "dds/codec.h"
 #include "dds/dxgi_formats.h"
-#include "tests/unit/dds_test_files.h"
+#include "tests/builders/dds_bytes.h"
 
 namespace {
 
 using namespace dds_test;
 namespace codec = brellin::dds;
-
-Bytes Halves(std::initializer_list<uint32_t> values) {
-  Bytes b;
-  for (uint32_t v : values) Append16(b, v);
-  return b;
-}
-
-Bytes Words(std::initializer_list<uint32_t> values) {
-  Bytes b;
-  for (uint32_t v : values) Append32(b, v);
-  return b;
-}
-
-Bytes Floats(std::initializer_list<float> values) {
-  Bytes b;
-  for (float v : values) AppendFloat(b, v);
-  return b;
-}
 
 // Decodes level 0 of the first image into a tight sink of the layout; empty when refused.
 Bytes DecodeTo(const Bytes& file, codec::PixelLayout layout, uint32_t width, uint32_t height) {
@@ -90,36 +72,36 @@ std::vector<RgbaCase> Cases() {
       Dxgi("B8G8R8X8_UNORM", codec::kDxgiB8G8R8X8Unorm, {1, 2, 3, 4}, {3, 2, 1, 255}),
       // A 32-bit pixel whose alpha is one bit is no byte-order pixel: the bit decides.
       Legacy("8:8:8 with a 1-bit alpha", MaskFormat(kRgbAlpha, 32, 0xFF0000, 0xFF00, 0xFF, 0x80000000),
-             Words({0x80112233, 0x7F112233}), {0x11, 0x22, 0x33, 255, 0x11, 0x22, 0x33, 0}),
+             Values32({0x80112233, 0x7F112233}), {0x11, 0x22, 0x33, 255, 0x11, 0x22, 0x33, 0}),
       // Bit fields: alpha widens like the colours, by repeating its bits (4 -> 0x77) or rounding.
-      Legacy("A1R5G5B5", MaskFormat(kRgbAlpha, 16, 0x7C00, 0x3E0, 0x1F, 0x8000), Halves({0xFC00, 0x001F}),
+      Legacy("A1R5G5B5", MaskFormat(kRgbAlpha, 16, 0x7C00, 0x3E0, 0x1F, 0x8000), Values16({0xFC00, 0x001F}),
              {255, 0, 0, 255, 0, 0, 255, 0}),
-      Legacy("A4R4G4B4", MaskFormat(kRgbAlpha, 16, 0xF00, 0xF0, 0xF, 0xF000), Halves({0x7A5F}), {170, 85, 255, 119}),
-      Legacy("A8R3G3B2", MaskFormat(kRgbAlpha, 16, 0xE0, 0x1C, 0x3, 0xFF00), Halves({0x80E0}), {255, 0, 0, 128}),
-      Dxgi("B5G5R5A1_UNORM", codec::kDxgiB5G5R5A1Unorm, Halves({0x801F}), {0, 0, 255, 255}),
-      Dxgi("B4G4R4A4_UNORM", codec::kDxgiB4G4R4A4Unorm, Halves({0x3000}), {0, 0, 0, 0x33}),
+      Legacy("A4R4G4B4", MaskFormat(kRgbAlpha, 16, 0xF00, 0xF0, 0xF, 0xF000), Values16({0x7A5F}), {170, 85, 255, 119}),
+      Legacy("A8R3G3B2", MaskFormat(kRgbAlpha, 16, 0xE0, 0x1C, 0x3, 0xFF00), Values16({0x80E0}), {255, 0, 0, 128}),
+      Dxgi("B5G5R5A1_UNORM", codec::kDxgiB5G5R5A1Unorm, Values16({0x801F}), {0, 0, 255, 255}),
+      Dxgi("B4G4R4A4_UNORM", codec::kDxgiB4G4R4A4Unorm, Values16({0x3000}), {0, 0, 0, 0x33}),
       // 10:10:10:2 masks as D3DX writes them (red's and blue's swapped); 2-bit alpha 2 -> 0xAA.
       Legacy("A2B10G10R10", MaskFormat(kRgbAlpha, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000),
-             Words({0x800003FF, 0x40000000}), {255, 0, 0, 170, 0, 0, 0, 85}),
+             Values32({0x800003FF, 0x40000000}), {255, 0, 0, 170, 0, 0, 0, 85}),
       Dxgi("R10G10B10A2_UNORM: 512 of 1023 rounds to 128", codec::kDxgiR10G10B10A2Unorm,
-           Words({0x40000000 | 512u << 10, 0xC0000000}), {0, 128, 0, 85, 0, 0, 0, 255}),
+           Values32({0x40000000 | 512u << 10, 0xC0000000}), {0, 128, 0, 85, 0, 0, 0, 255}),
       // An 8-bit colour beside a 16-bit alpha: the alpha rounds, 0x4000 of 0xFFFF -> 64.
-      Legacy("8:8 with a 16-bit alpha", MaskFormat(kRgbAlpha, 32, 0xFF, 0xFF00, 0, 0xFFFF0000), Words({0x40000A0B}),
+      Legacy("8:8 with a 16-bit alpha", MaskFormat(kRgbAlpha, 32, 0xFF, 0xFF00, 0, 0xFFFF0000), Values32({0x40000A0B}),
              {11, 10, 0, 64}),
       // Luminance and alpha-only formats.
-      Legacy("A8L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 16, 0xFF, 0, 0, 0xFF00), Halves({0x40C8}),
+      Legacy("A8L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 16, 0xFF, 0, 0, 0xFF00), Values16({0x40C8}),
              {200, 200, 200, 64}),
       Legacy("A4L4", MaskFormat(kPfLuminance | kPfAlphaPixels, 8, 0xF, 0, 0, 0xF0), {0x3C}, {204, 204, 204, 51}),
       Legacy("L16 with a 16-bit alpha", MaskFormat(kPfLuminance | kPfAlphaPixels, 32, 0xFFFF, 0, 0, 0xFFFF0000),
-             Words({0x8000FFFF}), {255, 255, 255, 128}),
+             Values32({0x8000FFFF}), {255, 255, 255, 128}),
       Legacy("L8", MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0), {90}, {90, 90, 90, 255}),
       Legacy("A8: white of the texture library", MaskFormat(kPfAlphaOnly, 8, 0, 0, 0, 0xFF), {77, 0},
              {255, 255, 255, 77, 255, 255, 255, 0}),
       Dxgi("A8_UNORM: black", codec::kDxgiA8Unorm, {77}, {0, 0, 0, 77}),
       // Equal channels: the fourth of four is the alpha, converted like the colours.
-      Dxgi("R16G16B16A16_UNORM", codec::kDxgiR16G16B16A16Unorm, Halves({0xFFFF, 0, 0x8080, 0x1234}),
+      Dxgi("R16G16B16A16_UNORM", codec::kDxgiR16G16B16A16Unorm, Values16({0xFFFF, 0, 0x8080, 0x1234}),
            {255, 0, 128, 18}),
-      Dxgi("R16G16B16A16_FLOAT", codec::kDxgiR16G16B16A16Float, Halves({0x3C00, 0x3800, 0, 0x3400}),
+      Dxgi("R16G16B16A16_FLOAT", codec::kDxgiR16G16B16A16Float, Values16({0x3C00, 0x3800, 0, 0x3400}),
            {255, 128, 0, 64}),
       Dxgi("R32G32B32A32_FLOAT: alpha clamps", codec::kDxgiR32G32B32A32Float,
            Floats({0, 1, 0.5f, 2, 0, 0, 0, -1}), {0, 255, 128, 255, 0, 0, 0, 0}),
@@ -127,10 +109,10 @@ std::vector<RgbaCase> Cases() {
            {0, 255, 128, 255, 128, 128, 128, 0}),
       Legacy("Q8W8V8U8: Q is the alpha", MaskFormat(kPfBumpDuDv, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
              {0x7F, 0x81, 0, 0x81}, {255, 0, 128, 0}),
-      Legacy("A16B16G16R16", FourCcFormat(36), Halves({0, 0, 0, 0xFFFF}), {0, 0, 0, 255}),
+      Legacy("A16B16G16R16", FourCcFormat(36), Values16({0, 0, 0, 0xFFFF}), {0, 0, 0, 255}),
       // Fewer channels: opaque.
-      Dxgi("R16G16_UNORM", codec::kDxgiR16G16Unorm, Halves({0xFFFF, 0}), {255, 0, 0, 255}),
-      Legacy("R16F", FourCcFormat(111), Halves({0x3800}), {128, 255, 255, 255}),
+      Dxgi("R16G16_UNORM", codec::kDxgiR16G16Unorm, Values16({0xFFFF, 0}), {255, 0, 0, 255}),
+      Legacy("R16F", FourCcFormat(111), Values16({0x3800}), {128, 255, 255, 255}),
       Legacy("V8U8", MaskFormat(kPfBumpDuDv, 16, 0xFF, 0xFF00, 0, 0), {0x7F, 0x81}, {255, 0, 0, 255}),
       // Palettes: P8 takes the entry's fourth byte (DirectXTex's reading), A8P8 its own high byte.
       Legacy("P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), Concat(TestPalette(), {0, 200}),
@@ -140,8 +122,8 @@ std::vector<RgbaCase> Cases() {
       // No alpha: pairs and packed floats.
       Legacy("YUY2", FourCcFormat(FourCc("YUY2")), {16, 128, 235, 128}, {0, 0, 0, 255, 255, 255, 255, 255}),
       Dxgi("R8G8_B8G8_UNORM", codec::kDxgiR8G8B8G8Unorm, {200, 10, 100, 20}, {200, 10, 100, 255, 200, 20, 100, 255}),
-      Dxgi("R11G11B10_FLOAT: red 1.0", codec::kDxgiR11G11B10Float, Words({0x3C0}), {255, 0, 0, 255}),
-      Dxgi("R9G9B9E5: red 1.0", codec::kDxgiR9G9B9E5SharedExp, Words({256u | 16u << 27}), {255, 0, 0, 255}),
+      Dxgi("R11G11B10_FLOAT: red 1.0", codec::kDxgiR11G11B10Float, Values32({0x3C0}), {255, 0, 0, 255}),
+      Dxgi("R9G9B9E5: red 1.0", codec::kDxgiR9G9B9E5SharedExp, Values32({256u | 16u << 27}), {255, 0, 0, 255}),
       // Blocks: the tile's alpha. BC1's three-colour mode makes index 3 transparent black.
       Legacy("DXT1 transparent texel", FourCcFormat(FourCc("DXT1")), {0, 0, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF},
              {255, 255, 255, 255, 0, 0, 0, 0}),
