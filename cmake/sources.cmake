@@ -2,7 +2,8 @@
 # test builds (CMakeLists.txt), the fuzz builds (fuzz/CMakeLists.txt) and the 64-bit thread
 # checker (scripts/test.d/55-threads.sh, through write_source_list.cmake).
 #   BRELLIN_CODEC_SOURCES    dds/, the codec: a library of its own, clean at any pointer size
-#   BRELLIN_INNER_SOURCES    graphics/ with the codec: they hold no host record, so they build at
+#   BRELLIN_PARALLEL_SOURCES parallel/, the band runner on the process's worker budget
+#   BRELLIN_INNER_SOURCES    graphics/ with parallel/ and the codec: they hold no host record, so they build at
 #                            any pointer size
 #   BRELLIN_PRODUCT_SOURCES  every layer, as this system builds it
 # Only a Windows build compiles the files of the system's windows and of Direct3D 9.
@@ -16,8 +17,9 @@ else()
 endif()
 
 file(GLOB BRELLIN_CODEC_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/dds/*.cpp)
+file(GLOB BRELLIN_PARALLEL_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/parallel/*.cpp)
 file(GLOB BRELLIN_INNER_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/graphics/*.cpp)
-list(APPEND BRELLIN_INNER_SOURCES ${BRELLIN_CODEC_SOURCES})
+list(APPEND BRELLIN_INNER_SOURCES ${BRELLIN_PARALLEL_SOURCES} ${BRELLIN_CODEC_SOURCES})
 file(GLOB BRELLIN_PRODUCT_SOURCES ${brellin_glob_mode}
      ${BRELLIN_SOURCE_ROOT}/plugin/*.cpp ${BRELLIN_SOURCE_ROOT}/image/*.cpp ${BRELLIN_SOURCE_ROOT}/decode/*.cpp)
 list(APPEND BRELLIN_PRODUCT_SOURCES ${BRELLIN_INNER_SOURCES})

@@ -8,7 +8,7 @@
 #include "decode/dib_header.h"
 #include "decode/source_rect.h"
 #include "dds/pixel_pack.h"
-#include "graphics/band_runner.h"
+#include "parallel/band_runner.h"
 #include "graphics/limits.h"
 
 namespace brellin {
@@ -94,7 +94,7 @@ bool DecodePage(const ImageHandle& handle, const DecodeRequest& request, DecodeR
   }
   BottomUpCopy copy{block + kDibHeaderBytes, layout, locked, pixelBytes, SourcePixelBytes(handle)};
   // The block's fresh pages cost the kernel as much as the copy does; bands spread both.
-  graphics::TheBandRunner().Run(static_cast<uint32_t>(layout.height), layout.rowBytes, CopyRowsBottomUp, &copy);
+  parallel::TheBandRunner().Run(static_cast<uint32_t>(layout.height), layout.rowBytes, CopyRowsBottomUp, &copy);
   handle.surface->UnlockRect();
   // From here on the block is the host's.
   result->dib = block;

@@ -3,7 +3,7 @@
 #include "decode/checked_size.h"
 #include "decode/row_resampler.h"
 #include "decode/source_rect.h"
-#include "graphics/band_runner.h"
+#include "parallel/band_runner.h"
 #include "graphics/limits.h"
 
 namespace brellin {
@@ -78,7 +78,7 @@ bool StartScaledDecode(ImageHandle* handle, const DecodeRequest& request, Scaled
   const int32_t rowSize = session.targetWidth * pixelBytes;
   const ScaledFill fill{session.lineBuffer, rowSize, locked, rect.right - rect.left, rect.bottom - rect.top,
                         session.targetWidth, session.targetHeight, pixelBytes, SourcePixelBytes(*handle)};
-  graphics::TheBandRunner().Run(static_cast<uint32_t>(session.targetHeight), static_cast<uint64_t>(rowSize), FillBand,
+  parallel::TheBandRunner().Run(static_cast<uint32_t>(session.targetHeight), static_cast<uint64_t>(rowSize), FillBand,
                                 const_cast<ScaledFill*>(&fill));
   handle->surface->UnlockRect();
   session.state = ScaledDecodeState::Running;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
+
+#include "parallel/band_runner.h"
 
 namespace brellin::desktop {
 
@@ -110,6 +111,26 @@ void ShrinkRowsWhole(const Picture& source, uint32_t factorX, uint32_t factorY, 
   }
 }
 
+struct ShrinkJob {
+  const Picture* source;
+  const Taps* columns;
+  const Taps* rows;
+  bool whole;
+  uint32_t width;
+  uint32_t height;
+  Picture* result;
+};
+
+void ShrinkBand(void* context, uint32_t begin, uint32_t end) {
+  const ShrinkJob& job = *static_cast<const ShrinkJob*>(context);
+  if (job.whole) {
+    ShrinkRowsWhole(*job.source, job.source->width / job.width, job.source->height / job.height, begin, end,
+                    job.result);
+  } else {
+    ShrinkRows(*job.source, *job.columns, *job.rows, begin, end, job.result);
+  }
+}
+
 }  // namespace
 
 Picture ShrinkBox(const Picture& source, uint32_t width, uint32_t height) {
@@ -121,24 +142,11 @@ Picture ShrinkBox(const Picture& source, uint32_t width, uint32_t height) {
   result.rgba.resize(size_t{width} * height * 4);
 
   // A thumbnail of a large level without mips is read once on every core: the filter then costs
-  // a fraction of the decode before it.
-  constexpr uint64_t kPixelsPerThread = uint64_t{1} << 20;
-  const uint64_t pixels = uint64_t{source.width} * source.height;
-  const unsigned threads = static_cast<unsigned>(
-      std::clamp<uint64_t>(pixels / kPixelsPerThread, 1, std::max(1u, std::thread::hardware_concurrency())));
+  // a fraction of the decode before it. A band's work is the source rows its output rows read.
   const bool whole = source.width % width == 0 && source.height % height == 0;
-  const auto shrink = [&](uint32_t begin, uint32_t end) {
-    if (whole) {
-      ShrinkRowsWhole(source, source.width / width, source.height / height, begin, end, &result);
-    } else {
-      ShrinkRows(source, columns, rows, begin, end, &result);
-    }
-  };
-  std::vector<std::thread> workers;
-  const uint32_t band = (height + threads - 1) / threads;
-  for (uint32_t begin = band; begin < height; begin += band) workers.emplace_back(shrink, begin, std::min(height, begin + band));
-  shrink(0, std::min(height, band));
-  for (std::thread& worker : workers) worker.join();
+  ShrinkJob job{&source, &columns, &rows, whole, width, height, &result};
+  const uint64_t sourceBytesPerRow = uint64_t{source.width} * 4 * ((source.height + height - 1) / height);
+  parallel::TheBandRunner().Run(height, sourceBytesPerRow, ShrinkBand, &job);
   return result;
 }
 

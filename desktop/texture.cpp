@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "parallel/band_runner.h"
+
 namespace brellin::desktop {
 
 std::string Describe(const dds::Status& status) {
@@ -56,7 +58,7 @@ bool Texture::Decode(const dds::Subresource& which, Picture* picture, std::strin
   decoded.rgba.resize(size_t{range.width} * range.height * 4);
   const dds::PixelSink sink{decoded.rgba.data(), static_cast<ptrdiff_t>(range.width) * 4, range.width,
                             range.height, dds::PixelLayout::kRgba};
-  const dds::Status status = dds::Decode(file_.data(), file_.size(), which, sink);
+  const dds::Status status = dds::Decode(file_.data(), file_.size(), which, sink, &parallel::TheBandRunner());
   if (!status.ok()) {
     *reason = Describe(status);
     return false;

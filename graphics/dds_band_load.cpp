@@ -5,9 +5,9 @@
 #include <new>
 
 #include "dds/codec.h"
-#include "graphics/band_runner.h"
+#include "parallel/band_runner.h"
 #include "graphics/dds_surface.h"
-#include "graphics/worker_budget.h"
+#include "parallel/worker_budget.h"
 
 namespace brellin::graphics {
 
@@ -86,7 +86,7 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   if (!status.ok()) return ToHResult(status);
 
   // One buffer a thread, within the budget of all of them.
-  size_t bandBytes = kFileBandBudgetBytes / ThreadsPerJob();
+  size_t bandBytes = kFileBandBudgetBytes / parallel::ThreadsPerJob();
   if (bandBytes > kMostFileBandBytes) bandBytes = kMostFileBandBytes;
   const uint64_t rowsPerBand = bandBytes / range.rowBytes == 0 ? 1 : bandBytes / range.rowBytes;
   const uint32_t bandRows = rowsPerBand < range.rowCount ? static_cast<uint32_t>(rowsPerBand) : range.rowCount;
@@ -106,7 +106,7 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   load.bandRows = bandRows;
   load.sink = dds::PixelSink{locked.bits, locked.pitch, target.width, target.height, layout};
   const uint64_t bandOutputBytes = uint64_t{bandRows} * range.rowHeight * target.width * dds::BytesPerPixel(layout);
-  TheBandRunner().Run(bands, bandOutputBytes, LoadBands, &load);
+  parallel::TheBandRunner().Run(bands, bandOutputBytes, LoadBands, &load);
   result = surface->UnlockRect();
   const int failure = load.failure.load();
   return failure != 0 ? static_cast<HResult>(failure) : result;

@@ -1,7 +1,7 @@
 #include "graphics/dds_surface.h"
 
 #include "dds/codec.h"
-#include "graphics/band_runner.h"
+#include "parallel/band_runner.h"
 
 namespace brellin::graphics {
 
@@ -64,7 +64,7 @@ HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size) {
   HResult result = surface->LockRect(&locked, nullptr, 0);
   if (!Succeeded(result)) return result;
   const dds::PixelSink sink{locked.bits, locked.pitch, target.width, target.height, layout};
-  const dds::Status decoded = dds::Decode(data, size, dds::Subresource{}, sink, &TheBandRunner());
+  const dds::Status decoded = dds::Decode(data, size, dds::Subresource{}, sink, &parallel::TheBandRunner());
   result = surface->UnlockRect();
   return decoded.ok() ? result : ToHResult(decoded);
 }

@@ -9,14 +9,15 @@ cd "$here"
 # Folder, then the folders its files may include from.
 rules=(
   "dds:dds"
+  "parallel:parallel dds"
   "abi:abi"
-  "graphics:graphics dds"
-  "image:image graphics dds abi"
-  "decode:decode image graphics dds abi"
-  "plugin:plugin decode image graphics dds abi"
+  "graphics:graphics parallel dds"
+  "image:image graphics parallel dds abi"
+  "decode:decode image graphics parallel dds abi"
+  "plugin:plugin decode image graphics parallel dds abi"
   "host:host abi"
   # The desktop tool stands on the codec alone.
-  "desktop:desktop dds"
+  "desktop:desktop parallel dds"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
   "tests/codec:dds tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"

@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "dds/codec.h"
-#include "graphics/band_runner.h"
-#include "graphics/worker_budget.h"
+#include "parallel/band_runner.h"
+#include "parallel/worker_budget.h"
 #include "tests/unit/dds_test_files.h"
 
 namespace {
 
 namespace codec = brellin::dds;
-using brellin::graphics::SystemThreads;
-using brellin::graphics::ThreadedBandRunner;
-using brellin::graphics::WorkerEntry;
-using brellin::graphics::WorkerThreads;
+using brellin::parallel::SystemThreads;
+using brellin::parallel::ThreadedBandRunner;
+using brellin::parallel::WorkerEntry;
+using brellin::parallel::WorkerThreads;
 using dds_test::Bytes;
 
 // Starts the first `allowed` threads it is asked for and refuses the rest, as a host out of
@@ -108,7 +108,7 @@ TEST(BandRunner, SmallJobsAndOneThreadStayOnTheCallingThread) {
   for (const Case& c : cases) {
     RationedThreads threads(64);
     RowLedger ledger(c.rows);
-    ThreadedBandRunner(threads, c.threads, brellin::graphics::kMinBandBytes)
+    ThreadedBandRunner(threads, c.threads, brellin::parallel::kMinBandBytes)
         .Run(c.rows, c.bytesPerRow, RowLedger::Visit, &ledger);
     EXPECT_TRUE(ledger.EveryRowOnce());
     EXPECT_EQ(threads.asked(), 0) << c.rows << " rows of " << c.bytesPerRow;
@@ -128,9 +128,9 @@ TEST(BandRunner, RefusedThreadsLeaveTheirBandsToTheOthersAndTheBudgetWhole) {
     }
     // Every worker taken from the budget, started or refused, went back to it.
     const uint32_t budget = std::thread::hardware_concurrency() - 1;
-    const uint32_t taken = brellin::graphics::TakeWorkers(budget);
+    const uint32_t taken = brellin::parallel::TakeWorkers(budget);
     EXPECT_EQ(taken, budget);
-    brellin::graphics::ReturnWorkers(taken);
+    brellin::parallel::ReturnWorkers(taken);
   }
 }
 

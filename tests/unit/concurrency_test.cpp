@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/band_runner.h"
+#include "parallel/band_runner.h"
 #include "graphics/global_memory.h"
 #include "graphics/platform.h"
 #include "graphics/software_backend.h"
-#include "graphics/worker_budget.h"
+#include "parallel/worker_budget.h"
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 #define BRELLIN_WHOLE_ROAD 1
@@ -151,7 +151,7 @@ struct BandCensus {
 
 TEST(Concurrency, EightHostThreadsAskingForEveryWorkerShareOneBudget) {
   const uint32_t hardware = std::thread::hardware_concurrency();
-  const brellin::graphics::ThreadedBandRunner greedy(brellin::graphics::SystemThreads(), 64, 0);
+  const brellin::parallel::ThreadedBandRunner greedy(brellin::parallel::SystemThreads(), 64, 0);
   BandCensus census;
   const std::vector<std::string> faults = RunOnAllThreads([&](int, int, std::vector<std::string>*) {
     greedy.Run(256, 1, BandCensus::Visit, &census);
@@ -159,8 +159,8 @@ TEST(Concurrency, EightHostThreadsAskingForEveryWorkerShareOneBudget) {
   EXPECT_TRUE(faults.empty());
   // The host's eight threads, and the workers the machine has room for beside one of them.
   EXPECT_LE(census.most.load(), uint32_t{kThreads} + hardware - 1);
-  EXPECT_LE(brellin::graphics::PeakWorkersHeld(), hardware - 1);
-  EXPECT_EQ(brellin::graphics::TakeWorkers(0), 0u);
+  EXPECT_LE(brellin::parallel::PeakWorkersHeld(), hardware - 1);
+  EXPECT_EQ(brellin::parallel::TakeWorkers(0), 0u);
 }
 
 #if defined(BRELLIN_WHOLE_ROAD)

@@ -1,12 +1,12 @@
-#include "graphics/band_runner.h"
+#include "parallel/band_runner.h"
 
 #include <atomic>
 #include <cstdlib>
 
 #include "dds/float_controls.h"
-#include "graphics/worker_budget.h"
+#include "parallel/worker_budget.h"
 
-namespace brellin::graphics {
+namespace brellin::parallel {
 
 namespace {
 
@@ -89,4 +89,4 @@ const dds::BandRunner& TheBandRunner() {
   return runner;
 }
 
-}  // namespace brellin::graphics
+}  // namespace brellin::parallel

@@ -1,4 +1,4 @@
-#include "graphics/worker_threads.h"
+#include "parallel/worker_threads.h"
 
 #include <new>
 
@@ -9,7 +9,7 @@
 #include <pthread.h>
 #endif
 
-namespace brellin::graphics {
+namespace brellin::parallel {
 
 namespace {
 
@@ -111,4 +111,4 @@ WorkerThreads& SystemThreads() {
   return threads;
 }
 
-}  // namespace brellin::graphics
+}  // namespace brellin::parallel

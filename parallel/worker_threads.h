@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace brellin::graphics {
+namespace brellin::parallel {
 
 constexpr uint32_t kWorkerStackBytes = 256 * 1024;
 
@@ -26,4 +26,4 @@ class WorkerThreads {
 // The system's threads (pthreads, or the C runtime's threads on Windows).
 WorkerThreads& SystemThreads();
 
-}  // namespace brellin::graphics
+}  // namespace brellin::parallel

@@ -1,10 +1,10 @@
-#include "graphics/worker_budget.h"
+#include "parallel/worker_budget.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 
-namespace brellin::graphics {
+namespace brellin::parallel {
 
 namespace {
 
@@ -58,4 +58,4 @@ void ReturnWorkers(uint32_t count) {
 
 uint32_t PeakWorkersHeld() { return peakHeld.load(std::memory_order_relaxed); }
 
-}  // namespace brellin::graphics
+}  // namespace brellin::parallel

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace brellin::graphics {
+namespace brellin::parallel {
 
 // The most threads one job may use, the calling thread included: the hardware threads, capped by
 // BRELLIN_THREADS. Read from the environment once.
@@ -19,4 +19,4 @@ void ReturnWorkers(uint32_t count);
 // The most workers ever held at once since the process started, for the tests.
 uint32_t PeakWorkersHeld();
 
-}  // namespace brellin::graphics
+}  // namespace brellin::parallel

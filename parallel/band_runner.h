@@ -1,5 +1,5 @@
 // The codec's band runner, and the page's: a job's rows cut into bands that workers from the
-// process's budget (graphics/worker_budget.h) and the calling thread take one at a time. Every
+// process's budget (parallel/worker_budget.h) and the calling thread take one at a time. Every
 // band writes its own rows, so the bytes are those of the calling thread alone; every worker is
 // joined before Run returns. A worker that cannot be made leaves its bands to the others.
 #pragma once
@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "dds/band_runner.h"
-#include "graphics/worker_threads.h"
+#include "parallel/worker_threads.h"
 
-namespace brellin::graphics {
+namespace brellin::parallel {
 
 // Below this many bytes of output a band costs more to hand over than to write. Measured with
 // brellin-bench on 256 x 256 images (256 KiB): in bands of 64 KiB a plain copy went from 0.02 to
@@ -36,4 +36,4 @@ class ThreadedBandRunner final : public dds::BandRunner {
 // (BRELLIN_MIN_BAND_BYTES in the environment sets another least size, for tests and benchmarks).
 const dds::BandRunner& TheBandRunner();
 
-}  // namespace brellin::graphics
+}  // namespace brellin::parallel
