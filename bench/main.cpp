@@ -1,7 +1,7 @@
 // brellin-bench: times the plug-in through its entry points, loaded by file name as a viewer
 // loads it, against plain memory baselines measured in the same run.
 //
-//   brellin-bench [--plugin PATH] [--inputs DIR] [--repeat N] [--min-time SECONDS]
+//   brellin-bench [--plugin PATH] [--inputs DIR] [--match TEXT] [--repeat N] [--min-time SECONDS]
 //                 [--only open,memory,decode,peer] [--tsv]
 //   brellin-bench --write-inputs DIR     writes the synthetic inputs and stops
 //
@@ -33,6 +33,7 @@ struct Options {
   std::string pluginPath;
   std::string inputsDir;
   std::string writeInputsDir;
+  std::vector<std::string> matches;  // empty: every input file
   std::set<std::string> groups = {"open", "memory", "decode", "peer"};
   bool tsv = false;
   RunSettings settings;
@@ -42,7 +43,7 @@ constexpr int64_t kLargePixels = 1024 * 1024;
 
 void PrintUsage() {
   std::fprintf(stderr,
-               "usage: brellin-bench [--plugin PATH] [--inputs DIR] [--repeat N] [--min-time SECONDS]\n"
+               "usage: brellin-bench [--plugin PATH] [--inputs DIR] [--match TEXT,...] [--repeat N] [--min-time SECONDS]\n"
                "                     [--only open,memory,decode,peer] [--tsv]\n"
                "       brellin-bench --write-inputs DIR\n");
 }
@@ -58,6 +59,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->pluginPath = argv[++i];
     } else if (option == "--inputs" && hasValue) {
       options->inputsDir = argv[++i];
+    } else if (option == "--match" && hasValue) {
+      std::stringstream list(argv[++i]);
+      std::string text;
+      while (std::getline(list, text, ',')) options->matches.push_back(text);
     } else if (option == "--write-inputs" && hasValue) {
       options->writeInputsDir = argv[++i];
     } else if (option == "--repeat" && hasValue) {
@@ -76,6 +81,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   }
   options->settings.maxRuns = std::max(options->settings.minRuns, options->settings.maxRuns);
   return true;
+}
+
+// True when the label contains one of --match's texts, or there are none.
+bool Matches(const Options& options, const std::string& label) {
+  if (options.matches.empty()) return true;
+  return std::any_of(options.matches.begin(), options.matches.end(),
+                     [&](const std::string& text) { return label.find(text) != std::string::npos; });
 }
 
 std::string SizeText(int32_t width, int32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
@@ -297,7 +309,9 @@ int Main(int argc, char** argv) {
       result = 1;
     } else {
       Run run(options, session);
-      for (const InputFile& input : inputs) run.File(input);
+      for (const InputFile& input : inputs) {
+        if (Matches(options, input.label)) run.File(input);
+      }
       run.Decodes();
       run.Print();
     }

@@ -13,6 +13,38 @@ namespace brellin::graphics {
 
 namespace {
 
+// One band buffer for each thread at work, allocated once for the whole load: a fresh buffer for
+// every band would cost the kernel a fresh zeroed mapping and its unmapping (a shootdown on every
+// core) each time, more than the reading and decoding it serves. At most one buffer a thread is
+// ever taken at once, so a free one is always there.
+class BandBuffers {
+ public:
+  bool Allocate(uint32_t count, size_t bytes) {
+    if (count == 0 || count > 64) return false;
+    block_.reset(new (std::nothrow) uint8_t[bytes * count]);
+    bytes_ = bytes;
+    free_.store(count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1);
+    return block_ != nullptr;
+  }
+  uint32_t Take() {
+    uint64_t free = free_.load(std::memory_order_relaxed);
+    uint64_t lowest = 0;
+    do {
+      lowest = free & (~free + 1);
+    } while (!free_.compare_exchange_weak(free, free & ~lowest, std::memory_order_acquire));
+    uint32_t index = 0;
+    while ((lowest >> index) != 1) ++index;
+    return index;
+  }
+  void Give(uint32_t index) { free_.fetch_or(uint64_t{1} << index, std::memory_order_release); }
+  uint8_t* At(uint32_t index) const { return block_.get() + bytes_ * index; }
+
+ private:
+  std::unique_ptr<uint8_t[]> block_;
+  size_t bytes_ = 0;
+  std::atomic<uint64_t> free_{0};
+};
+
 struct BandLoad {
   ByteStream* file;
   uint64_t fileSize;
@@ -23,6 +55,7 @@ struct BandLoad {
   uint32_t rowCount;
   uint32_t bandRows;
   dds::PixelSink sink;
+  BandBuffers buffers;
   std::atomic<int> failure{0};  // the first HResult that failed, 0 while none has
 };
 
@@ -31,23 +64,26 @@ void Fail(BandLoad& load, HResult result) {
   load.failure.compare_exchange_strong(none, static_cast<int>(result));
 }
 
-// Reads and decodes the file's bands [begin, end), each into a buffer of its own.
-void LoadBands(void* context, uint32_t begin, uint32_t end) {
-  BandLoad& load = *static_cast<BandLoad*>(context);
-  const size_t bandBytes = static_cast<size_t>(load.rowBytes) * load.bandRows;
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bandBytes]);
-  if (buffer == nullptr) return Fail(load, kOutOfMemory);
+// Reads and decodes the file's bands [begin, end) through one of the buffers.
+void LoadBandsThrough(BandLoad& load, uint8_t* buffer, uint32_t begin, uint32_t end) {
   for (uint32_t band = begin; band < end && load.failure.load(std::memory_order_relaxed) == 0; ++band) {
     const uint32_t first = band * load.bandRows;
     const uint32_t rows = load.rowCount - first < load.bandRows ? load.rowCount - first : load.bandRows;
-    if (!load.file->ReadAt(load.pixelsOffset + first * load.rowBytes, buffer.get(),
+    if (!load.file->ReadAt(load.pixelsOffset + first * load.rowBytes, buffer,
                            static_cast<size_t>(load.rowBytes) * rows)) {
       return Fail(load, kInvalidData);
     }
     const dds::Status status = dds::DecodeRows(load.prefix, load.prefixBytes, load.fileSize, dds::Subresource{},
-                                               first, rows, buffer.get(), load.sink);
+                                               first, rows, buffer, load.sink);
     if (!status.ok()) return Fail(load, ToHResult(status));
   }
+}
+
+void LoadBands(void* context, uint32_t begin, uint32_t end) {
+  BandLoad& load = *static_cast<BandLoad*>(context);
+  const uint32_t buffer = load.buffers.Take();
+  LoadBandsThrough(load, load.buffers.At(buffer), begin, end);
+  load.buffers.Give(buffer);
 }
 
 }  // namespace
@@ -92,10 +128,15 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   const uint32_t bandRows = rowsPerBand < range.rowCount ? static_cast<uint32_t>(rowsPerBand) : range.rowCount;
   const uint32_t bands = (range.rowCount + bandRows - 1) / bandRows;
 
+  BandLoad load;
+  // No more threads than bands ever run at once.
+  const uint32_t threads = parallel::ThreadsPerJob() < bands ? parallel::ThreadsPerJob() : bands;
+  if (!load.buffers.Allocate(threads, static_cast<size_t>(range.rowBytes) * bandRows)) {
+    return kOutOfMemory;
+  }
   LockedRect locked{0, nullptr};
   HResult result = surface->LockRect(&locked, nullptr, 0);
   if (!Succeeded(result)) return result;
-  BandLoad load;
   load.file = &file;
   load.fileSize = fileSize;
   load.prefix = prefix.get();
