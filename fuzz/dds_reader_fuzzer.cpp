@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const brellin::graphics::HResult head = brellin::graphics::ReadDdsImageInfo(data, headSize, size, &fromHead);
     Require(head == whole);
     Require(head != kOk || (fromHead.width == info.width && fromHead.height == info.height));
-    uint64_t toLoad = 0;
-    if (brellin::graphics::DdsBytesToLoad(data, headSize, size, &toLoad) == kOk) Require(toLoad <= size);
+    brellin::dds::ImageInfo image;
+    if (brellin::dds::ReadInfo(data, headSize, size, &image).ok()) Require(image.firstEnd <= size);
   }
   if (whole != kOk) return 0;
   Require(info.width > 0 && info.height > 0);

@@ -179,9 +179,10 @@ void ScaledDecode(RecordingPlatform& platform, void* handle, const brellin::Deco
     // The rectangle is read from the surface: it must lie on the image.
     ROAD_CHECK(Inside(info.decodedRect, image->width, image->height));
     const int32_t tw = request.targetWidth, th = request.targetHeight;
-    // A target of 0 or less may be accepted, with nothing to hand out.
-    const uint64_t rowSize = tw > 0 ? uint64_t(tw) * 3 : 0;
-    const uint64_t bufferBytes = th > 0 ? rowSize * uint64_t(th) : 0;
+    // A target of 0 or less has no lines to hand out and is refused.
+    ROAD_CHECK(tw > 0 && th > 0);
+    const uint64_t rowSize = uint64_t(tw) * 3;
+    const uint64_t bufferBytes = rowSize * uint64_t(th);
     const uint8_t* buffer = image->scaled.lineBuffer;
     if (bufferBytes > 0) {
       ROAD_CHECK(buffer != nullptr);

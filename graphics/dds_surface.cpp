@@ -42,14 +42,6 @@ HResult ReadDdsImageInfo(const uint8_t* head, size_t headSize, uint64_t fileSize
   return kOk;
 }
 
-HResult DdsBytesToLoad(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t* bytes) {
-  if (head == nullptr || headSize == 0 || bytes == nullptr) return kInvalidCall;
-  dds::ImageInfo image;
-  const dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
-  if (status.ok()) *bytes = image.firstEnd;
-  return ToHResult(status);
-}
-
 HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size) {
   if (surface == nullptr || data == nullptr || size == 0) return kInvalidCall;
   const SurfaceDescription target = surface->Describe();

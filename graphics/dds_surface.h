@@ -31,8 +31,4 @@ HResult ReadDdsImageInfo(const uint8_t* head, size_t headSize, uint64_t fileSize
 // it untouched.
 HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size);
 
-// How many of the file's first bytes LoadDdsIntoSurface reads (headers, palette and the image),
-// from the file's first headSize bytes and its size.
-HResult DdsBytesToLoad(const uint8_t* head, size_t headSize, uint64_t fileSize, uint64_t* bytes);
-
 }  // namespace brellin::graphics

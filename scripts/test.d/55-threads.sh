@@ -24,16 +24,19 @@ cmake -DLIST=BRELLIN_INNER_SOURCES -DOUTPUT="$out/inner_sources.txt" -P cmake/wr
 mapfile -t sources <"$out/inner_sources.txt"
 sources+=(tests/unit/concurrency_test.cpp)
 objects=()
+compiles=()
 for source in "${sources[@]}"; do
   object="$out/$(echo "$source" | tr / _).o"
   objects+=("$object")
-  if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ -n "$(find graphics -name '*.h' -newer "$object" | head -1)" ]; then
+  if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ -n "$(find dds parallel graphics -name '*.h' -newer "$object" | head -1)" ]; then
     echo "clang++ -fsanitize=thread $source"
     clang++ "${flags[@]}" -DBRELLIN_FIXTURES_DIR="\"$PWD/tests/fixtures\"" -c "$source" -o "$object" &
+    compiles+=($!)
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
   fi
 done
-wait
+# Each compile's own status: a bare wait would answer 0 whatever the last ones did.
+for compile in "${compiles[@]}"; do wait "$compile"; done
 clang++ -fsanitize=thread -pthread "${objects[@]}" "$out/gtest.a" -o "$out/concurrency_tests"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$out/concurrency_tests" --gtest_filter='Concurrency.*'
 
