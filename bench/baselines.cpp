@@ -65,8 +65,8 @@ TimedRow Baselines::MeasureRow(BaselineKind kind, uint32_t width, uint32_t heigh
   TimedRow row;
   row.name = BaselineName(kind, width, height);
   row.megapixels = double(width) * height / 1e6;
-  if (kind == BaselineKind::kPackFreshHuge && *HugePagesMissingReason() != '\0') {
-    row.failure = HugePagesMissingReason();
+  if (kind == BaselineKind::kPackFreshHuge && WhyNoHugePages() != nullptr) {
+    row.failure = WhyNoHugePages();
     return row;
   }
   const size_t pitch = size_t(width) * 4;

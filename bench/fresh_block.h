@@ -15,7 +15,7 @@ void FreeFreshBlock(uint8_t* block, size_t bytes);
 // one fault and one clear per 2 MiB instead of one per 4 KiB. nullptr where there are none to ask.
 uint8_t* AllocateFreshHugeBlock(size_t bytes);
 
-// Why AllocateFreshHugeBlock answers nullptr here; empty where huge pages can be asked for.
-const char* HugePagesMissingReason();
+// Why AllocateFreshHugeBlock always answers nullptr here; nullptr where huge pages can be asked for.
+const char* WhyNoHugePages();
 
 }  // namespace bench

@@ -23,6 +23,6 @@ uint8_t* AllocateFreshHugeBlock(size_t bytes) {
   return block;
 }
 
-const char* HugePagesMissingReason() { return ""; }
+const char* WhyNoHugePages() { return nullptr; }
 
 }  // namespace bench

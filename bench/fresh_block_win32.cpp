@@ -16,6 +16,6 @@ void FreeFreshBlock(uint8_t* block, size_t) {
 // nor the heap behind GlobalAlloc has: no block the plug-in writes can be backed by them.
 uint8_t* AllocateFreshHugeBlock(size_t) { return nullptr; }
 
-const char* HugePagesMissingReason() { return "no huge pages on Windows (large pages need the lock-pages privilege)"; }
+const char* WhyNoHugePages() { return "no huge pages on Windows (large pages need the lock-pages privilege)"; }
 
 }  // namespace bench

@@ -233,8 +233,8 @@ class Run {
     if (!probe.ok) {
       row.failure = probe.problem;
     } else {
-      // The surface holds 4 bytes a pixel (software, or Direct3D 9's in a 24-bit display's format); the host's buffer is not the plug-in's to
-      // count when it opens from memory.
+      // The surface holds 4 bytes a pixel (software, or Direct3D 9's in a 24-bit display's
+      // format); the host's buffer is not the plug-in's to count when it opens from memory.
       row.surfaceBytes = int64_t(width) * height * 4;
       row.fileBytes = int64_t(fileBytes);
       row.fileInBudget = !fromMemory;

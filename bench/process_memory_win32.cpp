@@ -5,6 +5,7 @@
 
 namespace bench {
 
+// Wine answers with the Linux process's own resident set and its high-water mark.
 ResidentMemory ReadResidentMemory() {
   ResidentMemory memory;
   PROCESS_MEMORY_COUNTERS counters{};

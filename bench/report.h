@@ -33,8 +33,9 @@ struct MemoryRow {
 
 void PrintTimedTable(const std::vector<TimedRow>& rows);
 void PrintMemoryTable(const std::vector<MemoryRow>& rows);
-// A "build" row first, then "time" rows: name, median, min, max, runs, MP/s, baseline, ratio, ratio to the fresh twin; "memory" rows: name, surface,
-// file, peak, retained, excess, all in bytes. Failures put "-" in the numbers.
+// A "build" row first (which build ran), then "time" rows: name, median, min, max, runs, MP/s,
+// baseline, ratio, ratio to the fresh twin; "memory" rows: name, surface, file, peak, retained,
+// excess, all in bytes. Failures put "-" in the numbers.
 void PrintTsv(const std::string& build, const std::vector<TimedRow>& timed, const std::vector<MemoryRow>& memory);
 
 }  // namespace bench
