@@ -1,12 +1,11 @@
 #include "bench/baselines.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "bench/fresh_block.h"
 #include "bench/pixel_pack.h"
 
 namespace bench {
@@ -39,18 +38,6 @@ std::unique_ptr<uint8_t[]> TouchedBuffer(size_t bytes, uint8_t seed) {
   return buffer;
 }
 
-// A zero-filled block whose whole 2 MiB pages are asked to be backed by huge pages before the
-// first touch: one fault and one clear per 2 MiB instead of one fault per 4 KiB.
-uint8_t* CallocHuge(size_t bytes) {
-  auto* block = static_cast<uint8_t*>(std::calloc(bytes, 1));
-  if (block == nullptr) return nullptr;
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  return block;
-}
-
 // Keeps the compiler from dropping work whose result nobody reads.
 volatile uint8_t gSink;
 
@@ -78,6 +65,10 @@ TimedRow Baselines::MeasureRow(BaselineKind kind, uint32_t width, uint32_t heigh
   TimedRow row;
   row.name = BaselineName(kind, width, height);
   row.megapixels = double(width) * height / 1e6;
+  if (kind == BaselineKind::kPackFreshHuge && WhyNoHugePages() != nullptr) {
+    row.failure = WhyNoHugePages();
+    return row;
+  }
   const size_t pitch = size_t(width) * 4;
   const size_t surfaceBytes = pitch * height;
   const size_t dibBytes = kDibHeaderBytes + DibRowBytes(width) * height;
@@ -113,19 +104,20 @@ TimedRow Baselines::MeasureRow(BaselineKind kind, uint32_t width, uint32_t heigh
         break;
       case BaselineKind::kMemcpySurfaceFresh: {
         start = Now();
-        uint8_t* block = new uint8_t[surfaceBytes];
+        uint8_t* block = AllocateFreshBlock(surfaceBytes);
+        if (block == nullptr) std::abort();
         std::memcpy(block, in, surfaceBytes);
         stop = Now();
         gSink = block[surfaceBytes - 1];
-        delete[] block;
+        FreeFreshBlock(block, surfaceBytes);
         break;
       }
       case BaselineKind::kMemcpyDibFresh:
       case BaselineKind::kPackFresh:
       case BaselineKind::kPackFreshHuge: {
         start = Now();
-        uint8_t* block = kind == BaselineKind::kPackFreshHuge ? CallocHuge(dibBytes)
-                                                               : static_cast<uint8_t*>(std::calloc(dibBytes, 1));
+        uint8_t* block =
+            kind == BaselineKind::kPackFreshHuge ? AllocateFreshHugeBlock(dibBytes) : AllocateFreshBlock(dibBytes);
         if (block == nullptr) std::abort();
         if (kind == BaselineKind::kMemcpyDibFresh) {
           std::memcpy(block, in, dibBytes);
@@ -134,7 +126,7 @@ TimedRow Baselines::MeasureRow(BaselineKind kind, uint32_t width, uint32_t heigh
         }
         stop = Now();
         gSink = block[dibBytes - 1];
-        std::free(block);
+        FreeFreshBlock(block, dibBytes);
         break;
       }
     }

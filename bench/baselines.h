@@ -17,18 +17,18 @@ struct RunSettings {
   int maxRuns = 2000;
 };
 
-// The reused-buffer kinds measure the work alone. The "fresh" kinds write into a block allocated
-// for each run, as an opening (its surface) and a decode (the host's block) must, so they also pay
-// the kernel's first touch of every page.
+// The reused-buffer kinds measure the work alone. The "fresh" kinds write into a block fresh from
+// the system for each run (fresh_block.h), as an opening (its surface) and a decode (the host's
+// block) must, so they also pay the kernel's first touch of every page.
 enum class BaselineKind {
   kMemcpySurface,       // width x height x 4 bytes into a reused buffer
-  kMemcpySurfaceFresh,  // the same into a new uninitialised block, as the software surface is
+  kMemcpySurfaceFresh,  // the same into a fresh block, as the surface is
   kMemcpyDib,           // the DIB's bytes (40 + padded 3-byte rows) into a reused buffer
-  kMemcpyDibFresh,      // the same into a new zero-filled block, as a decode's block is
+  kMemcpyDibFresh,      // the same into a fresh block, as a decode's zero-filled block is
   kPackPlain,           // the plain 4-to-3 loop into a reused DIB-sized block
-  kPackFresh,           // the plain loop into a new zero-filled block
+  kPackFresh,           // the plain loop into a fresh block
   kPackWide,            // the proposed word-wide 4-to-3 loop into a reused block
-  kPackFreshHuge,       // the plain loop into a new zero-filled block asked to use huge pages
+  kPackFreshHuge,       // the plain loop into a fresh block asked to use huge pages; fails without them
 };
 
 // The fresh twin of a reused-buffer kind (itself for the others).

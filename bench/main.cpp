@@ -7,18 +7,19 @@
 //
 // Without --inputs the synthetic inputs (every format at 4096x4096 and 256x256) are written to a
 // temporary folder and removed afterwards.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/baselines.h"
+#include "bench/build_name.h"
 #include "bench/input_files.h"
 #include "bench/peak_memory.h"
 #include "bench/plugin_cases.h"
@@ -190,22 +191,20 @@ class Run {
   }
 
   void Print() const {
-    if (options_.tsv) {
-      std::vector<TimedRow> all = baselines_.rows();
-      all.insert(all.end(), plugin_.begin(), plugin_.end());
-      all.insert(all.end(), peer_.begin(), peer_.end());
-      PrintTsv(all, memory_);
-      return;
-    }
     std::vector<TimedRow> all = baselines_.rows();
     all.insert(all.end(), plugin_.begin(), plugin_.end());
     all.insert(all.end(), peer_.begin(), peer_.end());
+    if (options_.tsv) {
+      PrintTsv(BuildName(), all, memory_);
+      return;
+    }
     PrintTimedTable(all);
     if (!decodeImage_.empty()) std::printf("(decode and scaled cases read the surface of %s)\n", decodeImage_.c_str());
     if (!memory_.empty()) {
       std::printf("\n");
       PrintMemoryTable(memory_);
     }
+    std::printf("(build: %s)\n", BuildName().c_str());
   }
 
  private:
@@ -234,14 +233,14 @@ class Run {
     if (!probe.ok) {
       row.failure = probe.problem;
     } else {
-      // The software surface holds 4 bytes a pixel; the host's buffer is not the plug-in's to
-      // count when it opens from memory.
+      // The surface holds 4 bytes a pixel (software, or Direct3D 9's in a 24-bit display's
+      // format); the host's buffer is not the plug-in's to count when it opens from memory.
       row.surfaceBytes = int64_t(width) * height * 4;
       row.fileBytes = int64_t(fileBytes);
       row.fileInBudget = !fromMemory;
       row.peakBytes = probe.peakGrowthBytes;
       row.retainedBytes = probe.retainedBytes;
-      row.peakWasReset = probe.peakWasReset;
+      row.peakIsTheOpens = probe.peakIsTheOpens;
     }
     memory_.push_back(row);
   }
@@ -257,9 +256,26 @@ class Run {
   std::string decodeImage_;
 };
 
+// A new folder of our own in the system's temporary folder; empty when none can be made.
+std::string MakeTemporaryFolder() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path parent = fs::temp_directory_path(error);
+  if (error) return {};
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path folder = parent / ("brellin-bench-" + std::to_string(seed()));
+    if (fs::create_directory(folder, error)) return folder.string();
+    if (error) return {};
+  }
+  return {};
+}
+
+// Only the files the benchmark wrote, then the folder if that left it empty.
 void RemoveFolder(const std::string& folder, const std::vector<InputFile>& files) {
-  for (const InputFile& file : files) unlink(file.path.c_str());
-  rmdir(folder.c_str());
+  std::error_code ignored;
+  for (const InputFile& file : files) std::filesystem::remove(file.path, ignored);
+  std::filesystem::remove(folder, ignored);
 }
 
 int Main(int argc, char** argv) {
@@ -283,12 +299,11 @@ int Main(int argc, char** argv) {
   std::string temporary;
   std::string folder = options.inputsDir;
   if (folder.empty()) {
-    char pattern[] = "/tmp/brellin-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    temporary = folder = MakeTemporaryFolder();
+    if (folder.empty()) {
       std::fprintf(stderr, "brellin-bench: cannot make a temporary folder\n");
       return 1;
     }
-    temporary = folder = pattern;
     if (!WriteSyntheticInputs(folder, &error)) {
       std::fprintf(stderr, "brellin-bench: %s\n", error.c_str());
       RemoveFolder(temporary, ListDdsFiles(temporary));

@@ -1,6 +1,7 @@
 // Peak memory of one opening, measured in a fresh process so nothing the benchmark did before
 // (allocator caches, earlier images) hides in the figure, and with no allocation hooks: the
-// kernel's resident-set counters of /proc/self/status, with the peak reset just before opening.
+// system's resident-memory counters (process_memory.h), with the peak reset just before opening
+// where the system can.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ struct MemoryProbe {
   std::string problem;
   int64_t peakGrowthBytes = 0;   // peak resident set during the open, less the set just before
   int64_t retainedBytes = 0;     // resident set after the open, less the set just before
-  bool peakWasReset = false;     // false when the kernel refused the reset: the figure is an upper bound
+  bool peakIsTheOpens = false;   // false when the peak may be an earlier one: the figure is an upper bound
 };
 
 // The child's side: loads the plug-in, warms it up on a 4x4 image made from the file's header,

@@ -1,6 +1,6 @@
 #include "bench/plugin_session.h"
 
-#include <iconv.h>
+#include "bench/terminal_text.h"
 
 namespace bench {
 
@@ -80,18 +80,8 @@ int32_t PluginSession::ScaledDecode(void* handle, const brellin::HostRect* crop,
 }
 
 std::string PluginSession::Describe(int32_t status) const {
-  const std::string message = host::DescribeStatus(api(), status);
-  iconv_t converter = iconv_open("UTF-8", "CP936");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return "status " + std::to_string(status);
-  std::string text(message.size() * 3 + 1, '\0');
-  char* in = const_cast<char*>(message.data());
-  size_t inLeft = message.size();
-  char* out = &text[0];
-  size_t outLeft = text.size();
-  const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != size_t(-1);
-  iconv_close(converter);
-  if (!converted) return "status " + std::to_string(status);
-  text.resize(text.size() - outLeft);
+  std::string text;
+  if (!Cp936ToUtf8(host::DescribeStatus(api(), status), &text)) return "status " + std::to_string(status);
   return text;
 }
 

@@ -58,11 +58,12 @@ void PrintMemoryTable(const std::vector<MemoryRow>& rows) {
     const int64_t budget = row.surfaceBytes + (row.fileInBudget ? row.fileBytes : 0);
     std::printf("%-44s %11.2f %11.2f %11.2f %11.2f %11.2f %11.3f%s\n", row.name.c_str(), MiB(row.surfaceBytes),
                 MiB(row.fileBytes), MiB(budget), MiB(row.peakBytes), MiB(row.retainedBytes), MiB(Excess(row)),
-                row.peakWasReset ? "" : "  (peak not reset: upper bound)");
+                row.peakIsTheOpens ? "" : "  (peak not reset: upper bound)");
   }
 }
 
-void PrintTsv(const std::vector<TimedRow>& timed, const std::vector<MemoryRow>& memory) {
+void PrintTsv(const std::string& build, const std::vector<TimedRow>& timed, const std::vector<MemoryRow>& memory) {
+  std::printf("build\t%s\n", build.c_str());
   for (const TimedRow& row : timed) {
     if (!row.failure.empty()) {
       std::printf("time\t%s\t-\t-\t-\t-\t-\t%s\t-\t-\n", row.name.c_str(), row.baseline.c_str());

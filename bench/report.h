@@ -27,14 +27,15 @@ struct MemoryRow {
   bool fileInBudget = false;
   int64_t peakBytes = 0;
   int64_t retainedBytes = 0;
-  bool peakWasReset = true;
+  bool peakIsTheOpens = true;  // false: an upper bound
   std::string failure;
 };
 
 void PrintTimedTable(const std::vector<TimedRow>& rows);
 void PrintMemoryTable(const std::vector<MemoryRow>& rows);
-// "time" rows: name, median, min, max, runs, MP/s, baseline, ratio, ratio to the fresh twin; "memory" rows: name, surface,
-// file, peak, retained, excess, all in bytes. Failures put "-" in the numbers.
-void PrintTsv(const std::vector<TimedRow>& timed, const std::vector<MemoryRow>& memory);
+// A "build" row first (which build ran), then "time" rows: name, median, min, max, runs, MP/s,
+// baseline, ratio, ratio to the fresh twin; "memory" rows: name, surface, file, peak, retained,
+// excess, all in bytes. Failures put "-" in the numbers.
+void PrintTsv(const std::string& build, const std::vector<TimedRow>& timed, const std::vector<MemoryRow>& memory);
 
 }  // namespace bench
