@@ -108,6 +108,26 @@ struct Answer {
   std::vector<unsigned char> pixels;
 };
 
+// wine answers a top-down section's height positive in its DIBSECTION: GDI's own reading of the
+// top and bottom rows then tells whether the memory holds them top first.
+bool FirstRowInMemoryIsTop(HBITMAP bitmap, const BITMAP& plain) {
+  if (plain.bmBits == nullptr || plain.bmBitsPixel != 32) return false;
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  bool same = true;
+  const auto* bits = static_cast<const unsigned char*>(plain.bmBits);
+  for (LONG y : {LONG{0}, plain.bmHeight - 1}) {
+    const unsigned char* row = bits + size_t(plain.bmWidthBytes) * y;
+    for (LONG x = 0; x < plain.bmWidth; ++x) {
+      const unsigned char* pixel = row + size_t(x) * 4;
+      same = same && GetPixel(dc, x, y) == RGB(pixel[2], pixel[1], pixel[0]);
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return same;
+}
+
 Answer Thumbnail(IStream* stream, UINT size) {
   Answer answer;
   IThumbnailProvider* provider = nullptr;
@@ -128,7 +148,7 @@ Answer Thumbnail(IStream* stream, UINT size) {
   answer.width = plain.bmWidth;
   answer.height = plain.bmHeight;
   answer.bits = plain.bmBitsPixel;
-  answer.topDown = answer.dibSection && section.dsBmih.biHeight < 0;
+  answer.topDown = answer.dibSection && (section.dsBmih.biHeight < 0 || FirstRowInMemoryIsTop(bitmap, plain));
   if (answer.dibSection && plain.bmBits != nullptr && answer.bits == 32) {
     const auto* bits = static_cast<const unsigned char*>(plain.bmBits);
     answer.pixels.assign(bits, bits + size_t(plain.bmWidthBytes) * plain.bmHeight);
