@@ -8,7 +8,11 @@ cmake --preset windows64 >/dev/null
 cmake --build --preset windows64 -j "$jobs"
 cmake --preset desktop >/dev/null
 cmake --build --preset desktop -j "$jobs" --target codec_rgba
-bash tests/scripts/check_thumbnail_dll.sh build/windows64/BrellinThumbnails.dll
+bash tests/shell/check_dll.sh build/windows64/BrellinThumbnails.dll
 export WINEARCH=win64 WINEPREFIX=$PWD/build/windows64/wineprefix
 export THUMBNAILS_BUILD=$PWD/build/windows64 CODEC_RGBA=$PWD/build/desktop/codec_rgba FIXTURES=$PWD/tests/fixtures
-bash scripts/wine-session.sh 24 /usr/bin/python3 -m unittest -v tests/shell/test_thumbnail_provider.py
+# The thumbnails again with eight threads in bands of a row: workers started and joined inside the
+# caller's process give the same bitmaps.
+bash scripts/wine-session.sh 24 bash -c '
+  /usr/bin/python3 -m unittest -v tests/shell/test_thumbnail_provider.py &&
+  BRELLIN_THREADS=8 BRELLIN_MIN_BAND_BYTES=1 /usr/bin/python3 -m unittest -k Thumbnails tests/shell/test_thumbnail_provider.py'
