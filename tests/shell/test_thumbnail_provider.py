@@ -192,6 +192,22 @@ class Refusals(unittest.TestCase):
         numpy.testing.assert_array_equal(answer["pixels"], expected_level("subresources/im_dxt1_mips4_64x32.dds", 0))
 
 
+class Reading(unittest.TestCase):
+    def test_the_file_is_read_only_up_to_the_chosen_levels_end(self):
+        # fixture, size, the level the thumbnail is made from; its end from the fixtures' manifest.
+        cases = [("dds/nv_bc1_mips_64x32.dds", 16, 2), ("dds/nv_bc1_mips_64x32.dds", 64, 0),
+                 ("dds/nv_cube_bc1_mips_32x32.dds", 8, 2), ("subresources/bc7_mips_20x12.dds", 5, 2)]
+        rows = manifest("subresources/manifest.tsv")
+        for fixture, size, level in cases:
+            with self.subTest(fixture, size=size):
+                end, = [int(row["end"]) for row in rows if row["file"] == fixture and row["mip"] == str(level)
+                        and row["face_or_item"].startswith("0") and row["slice"] == "0"]
+                self.assertLess(end, (FIXTURES / fixture).stat().st_size)
+                hr, furthest = wine(CLIENT, "reads", windows_path(FIXTURES / fixture), size).stdout.split()
+                self.assertEqual(int(hr, 16), 0)
+                self.assertEqual(int(furthest), end)
+
+
 class Lifecycle(unittest.TestCase):
     def test_initialisation_order_counts_and_bad_streams(self):
         done = wine(CLIENT, "lifecycle", windows_path(FIXTURES / "dds/nv_bc1_mips_256x256.dds"), check=False)
