@@ -51,10 +51,15 @@ HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level)
   level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
   dds::SubresourceRange range{};
   if (!dds::LocateSubresource(head, headBytes, level->fileSize, level->which, &range).ok()) return kRefused;
-  // The range is the codec's, in saturating arithmetic: past the file's end it is refused before
-  // anything is allocated, so the allocation is never more than the stream really holds.
+  // The range is the codec's: past the file's end it is refused before anything is allocated, so
+  // the allocation is never more than the stream says it holds.
+  // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
+  // their largest) is refused rather than held whole for one small picture.
+  if (range.bytes > dds::kMaxDecodedBytes || range.bytes > level->fileSize ||
+      range.offset > level->fileSize - range.bytes) {
+    return kRefused;
+  }
   const uint64_t end = range.offset + range.bytes;
-  if (range.bytes > dds::kMaxDecodedBytes || end < range.offset || end > level->fileSize) return kRefused;
 
   level->bytes.resize(static_cast<size_t>(end));
   std::copy(head, head + std::min<size_t>(headBytes, level->bytes.size()), level->bytes.begin());

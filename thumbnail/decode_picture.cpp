@@ -13,8 +13,9 @@ dds::Status DecodePicture(const uint8_t* data, size_t size, uint64_t fileSize, c
   if (!located.ok()) return located;
   // The codec caps a subresource at kMaxDecodedBytes; its Decode refuses anything larger before
   // this allocation could matter, but the range is checked first so no refused file allocates.
-  if (range.offset + range.bytes > size) {
-    return dds::Fail(dds::StatusCode::kDataTooShort, range.offset + range.bytes, size);
+  if (range.bytes > size || range.offset > size - range.bytes) {
+    const uint64_t end = range.offset + range.bytes;
+    return dds::Fail(dds::StatusCode::kDataTooShort, end < range.offset ? UINT64_MAX : end, size);
   }
   Picture decoded;
   decoded.width = range.width;
