@@ -6,7 +6,7 @@ namespace brellin::thumbnail {
 
 uint32_t ThumbnailSourceLevel(uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t size) {
   uint32_t level = 0;
-  while (level + 1 < mipLevels && level + 1 < 32) {
+  while (level + 1 < mipLevels) {
     const uint32_t nextLongest = std::max(std::max(width >> (level + 1), 1u), std::max(height >> (level + 1), 1u));
     if (nextLongest < size) break;
     ++level;
