@@ -1,5 +1,5 @@
-// A DDS file read from the stream Explorer hands over: its head first, and then only up to the
-// end of the one subresource a thumbnail is made from, never the whole of a large file.
+// A DDS file read from the stream Explorer hands over: its head, and then only the headers, the
+// palette and the one subresource a thumbnail is made from, never the larger levels before it.
 #pragma once
 
 #include <objidl.h>
@@ -15,7 +15,8 @@ struct StreamedLevel {
   dds::ImageInfo info;
   dds::Subresource which;
   uint64_t fileSize;
-  std::vector<uint8_t> bytes;  // the file from its start to the chosen level's end
+  std::vector<uint8_t> prefix;  // the file's headers and any palette: every byte before its first subresource
+  std::vector<uint8_t> rows;    // the chosen subresource's bytes
 };
 
 // The level of the first image a thumbnail of size pixels is made from (thumbnail/thumbnail_size.h).

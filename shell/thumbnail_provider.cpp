@@ -80,11 +80,12 @@ class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWit
     const HRESULT read = ReadThumbnailLevel(stream_, cx, &level);
     if (FAILED(read)) return read;
     thumbnail::Picture picture;
-    if (!thumbnail::DecodePicture(level.bytes.data(), level.bytes.size(), level.fileSize, level.which, &picture)
+    if (!thumbnail::DecodePictureFromRows(level.prefix.data(), level.prefix.size(), level.fileSize, level.which,
+                                          level.rows.data(), level.rows.size(), &picture)
              .ok()) {
       return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
     }
-    level.bytes = {};  // the file's bytes go before the filter's picture is made
+    level.rows = {};  // the file's bytes go before the filter's picture is made
     picture = thumbnail::ShrinkToFit(std::move(picture), cx);
     const bool hasAlpha = thumbnail::HasAlpha(level.info);
     *bitmap = MakeThumbnailBitmap(picture, hasAlpha);

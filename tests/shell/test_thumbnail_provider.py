@@ -109,6 +109,8 @@ class Thumbnails(unittest.TestCase):
         ("dds/nv_rgb_nomips_256x256.dds", 96, 0, 96, 96, WTSAT_ARGB),
         ("dds/nv_cube_bc1_mips_32x32.dds", 16, 1, 16, 16, WTSAT_ARGB),  # face +X
         ("dds/nv_cube_bc1_mips_32x32.dds", 20, 0, 20, 20, WTSAT_ARGB),
+        ("generated/p8_7x5.dds", 256, 0, 7, 5, WTSAT_RGB),  # the palette read between headers and pixels
+        ("generated/a8p8_7x5.dds", 256, 0, 7, 5, WTSAT_ARGB),
     ]
 
     @classmethod
@@ -125,9 +127,12 @@ class Thumbnails(unittest.TestCase):
                 self.assertEqual(answer["alpha"], alpha)
 
     def test_pixels_are_the_level_or_its_area_mean(self):
-        for (fixture, size, level, width, height, _), answer in zip(self.CASES, self.answers):
+        for (fixture, size, level, width, height, alpha), answer in zip(self.CASES, self.answers):
             with self.subTest(fixture, size=size):
                 source = expected_level(fixture, level)
+                if alpha == WTSAT_RGB:  # an opaque bitmap whatever the decode's fourth byte
+                    source = source.copy()
+                    source[..., 3] = 255
                 if source.shape[:2] == (height, width):
                     numpy.testing.assert_array_equal(answer["pixels"], source)
                 else:
@@ -193,19 +198,24 @@ class Refusals(unittest.TestCase):
 
 
 class Reading(unittest.TestCase):
-    def test_the_file_is_read_only_up_to_the_chosen_levels_end(self):
-        # fixture, size, the level the thumbnail is made from; its end from the fixtures' manifest.
+    def test_only_the_headers_and_the_chosen_level_are_read(self):
+        # fixture, size, the level the thumbnail is made from; where it lies from the fixtures' manifest.
         cases = [("dds/nv_bc1_mips_64x32.dds", 16, 2), ("dds/nv_bc1_mips_64x32.dds", 64, 0),
                  ("dds/nv_cube_bc1_mips_32x32.dds", 8, 2), ("subresources/bc7_mips_20x12.dds", 5, 2)]
         rows = manifest("subresources/manifest.tsv")
         for fixture, size, level in cases:
             with self.subTest(fixture, size=size):
-                end, = [int(row["end"]) for row in rows if row["file"] == fixture and row["mip"] == str(level)
-                        and row["face_or_item"].startswith("0") and row["slice"] == "0"]
-                self.assertLess(end, (FIXTURES / fixture).stat().st_size)
-                hr, furthest = wine(CLIENT, "reads", windows_path(FIXTURES / fixture), size).stdout.split()
+                first_image = [row for row in rows if row["file"] == fixture
+                               and row["face_or_item"].startswith("0") and row["slice"] == "0"]
+                headers, = [int(row["offset"]) for row in first_image if row["mip"] == "0"]
+                chosen, = [row for row in first_image if row["mip"] == str(level)]
+                self.assertLess(int(chosen["end"]), (FIXTURES / fixture).stat().st_size)
+                hr, furthest, total = wine(CLIENT, "reads", windows_path(FIXTURES / fixture), size).stdout.split()
                 self.assertEqual(int(hr, 16), 0)
-                self.assertEqual(int(furthest), end)
+                self.assertEqual(int(furthest), int(chosen["end"]))
+                # The head is read whole first (the 148 bytes a DX10 header may take), then the rest of
+                # the headers and palette, then the level alone.
+                self.assertEqual(int(total), max(148, headers) + int(chosen["size"]))
 
 
 class Lifecycle(unittest.TestCase):

@@ -187,7 +187,7 @@ int Thumbnails(const char* out, const char* list) {
   return 0;
 }
 
-// A file's stream that remembers the furthest byte read from it.
+// A file's stream that counts the bytes read from it and remembers the furthest.
 class ReadCountingStream final : public IStream {
  public:
   explicit ReadCountingStream(IStream* inner) : inner_(inner) { inner_->AddRef(); }
@@ -195,6 +195,7 @@ class ReadCountingStream final : public IStream {
   ReadCountingStream& operator=(const ReadCountingStream&) = delete;
   ~ReadCountingStream() { inner_->Release(); }
   ULONGLONG furthest() const { return furthest_; }
+  ULONGLONG total() const { return total_; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (riid != __uuidof(IUnknown) && riid != __uuidof(ISequentialStream) && riid != __uuidof(IStream)) {
@@ -213,6 +214,7 @@ class ReadCountingStream final : public IStream {
     const HRESULT result = inner_->Read(into, count, &got);
     if (read != nullptr) *read = got;
     position_ += got;
+    total_ += got;
     if (position_ > furthest_) furthest_ = position_;
     return result;
   }
@@ -240,6 +242,7 @@ class ReadCountingStream final : public IStream {
   ULONG references_ = 1;
   ULONGLONG position_ = 0;
   ULONGLONG furthest_ = 0;
+  ULONGLONG total_ = 0;
 };
 
 int Reads(const char* file, const char* size) {
@@ -250,7 +253,7 @@ int Reads(const char* file, const char* size) {
   ReadCountingStream counting(stream);
   stream->Release();
   result = Thumbnail(&counting, static_cast<UINT>(std::stoul(size))).result;
-  std::printf("0x%08lx %llu\n", static_cast<unsigned long>(result), counting.furthest());
+  std::printf("0x%08lx %llu %llu\n", static_cast<unsigned long>(result), counting.furthest(), counting.total());
   return 0;
 }
 
