@@ -67,8 +67,9 @@ Status Decode(const uint8_t* data, size_t size, const Subresource& which, const 
 
 // Decodes the unit rows [firstRow, firstRow + rowCount) of one subresource, held in rows (rowCount
 // × the range's rowBytes), into their pixel rows of the sink, which is the whole subresource. head
-// holds the file's first headSize bytes, at least up to the subresource's offset (the headers and
-// any palette), fileSize the whole file's size. For a file read a band at a time.
+// holds the file's first headSize bytes, at least the headers and any palette (every byte before
+// the first subresource), fileSize the whole file's size. For a file read a band at a time, or a
+// reader that skips the subresources before the one it wants.
 Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
                   uint32_t firstRow, uint32_t rowCount, const uint8_t* rows, const PixelSink& sink,
                   const BandRunner* runner = nullptr);

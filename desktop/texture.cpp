@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parallel/band_runner.h"
+#include "thumbnail/decode_picture.h"
 
 namespace brellin::desktop {
 
@@ -32,10 +32,7 @@ uint64_t Texture::dataBytes() const {
   return std::min<uint64_t>(info_.endOffset, file_.size()) - first.offset;
 }
 
-bool Texture::hasAlpha() const {
-  return info_.alphaMode == dds::AlphaMode::kStraight || info_.alphaMode == dds::AlphaMode::kPremultiplied ||
-         info_.alphaMode == dds::AlphaMode::kCustom;
-}
+bool Texture::hasAlpha() const { return thumbnail::HasAlpha(info_); }
 
 bool Texture::Locate(const dds::Subresource& which, dds::SubresourceRange* range, std::string* reason) const {
   const dds::Status status = dds::LocateSubresource(file_.data(), file_.size(), file_.size(), which, range);
@@ -44,27 +41,9 @@ bool Texture::Locate(const dds::Subresource& which, dds::SubresourceRange* range
 }
 
 bool Texture::Decode(const dds::Subresource& which, Picture* picture, std::string* reason) const {
-  dds::SubresourceRange range{};
-  if (!Locate(which, &range, reason)) return false;
-  // The codec caps a subresource at kMaxDecodedBytes; its Decode refuses anything larger before
-  // this allocation could matter, but the range is checked first so no refused file allocates.
-  if (range.offset + range.bytes > file_.size()) {
-    *reason = Describe(dds::Fail(dds::StatusCode::kDataTooShort, range.offset + range.bytes, file_.size()));
-    return false;
-  }
-  Picture decoded;
-  decoded.width = range.width;
-  decoded.height = range.height;
-  decoded.rgba.resize(size_t{range.width} * range.height * 4);
-  const dds::PixelSink sink{decoded.rgba.data(), static_cast<ptrdiff_t>(range.width) * 4, range.width,
-                            range.height, dds::PixelLayout::kRgba};
-  const dds::Status status = dds::Decode(file_.data(), file_.size(), which, sink, &parallel::TheBandRunner());
-  if (!status.ok()) {
-    *reason = Describe(status);
-    return false;
-  }
-  *picture = std::move(decoded);
-  return true;
+  const dds::Status status = thumbnail::DecodePicture(file_.data(), file_.size(), file_.size(), which, picture);
+  if (!status.ok()) *reason = Describe(status);
+  return status.ok();
 }
 
 }  // namespace brellin::desktop

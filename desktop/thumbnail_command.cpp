@@ -1,24 +1,15 @@
 #include "desktop/thumbnail_command.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <utility>
 
-#include "desktop/box_filter.h"
 #include "desktop/output_file.h"
 #include "desktop/png_writer.h"
 #include "desktop/texture.h"
+#include "thumbnail/box_filter.h"
+#include "thumbnail/thumbnail_size.h"
 
 namespace brellin::desktop {
-
-uint32_t ThumbnailSourceLevel(uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t size) {
-  uint32_t level = 0;
-  while (level + 1 < mipLevels) {
-    const uint32_t nextLongest = std::max(std::max(width >> (level + 1), 1u), std::max(height >> (level + 1), 1u));
-    if (nextLongest < size) break;
-    ++level;
-  }
-  return level;
-}
 
 int RunThumbnail(const ThumbnailOptions& options) {
   Texture texture;
@@ -28,22 +19,14 @@ int RunThumbnail(const ThumbnailOptions& options) {
     if (!texture.Open(options.input, &reason)) return false;
     const dds::ImageInfo& info = texture.info();
     dds::Subresource which;
-    which.mip = ThumbnailSourceLevel(info.width, info.height, info.mipLevels, options.size);
+    which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, options.size);
     return texture.Decode(which, &picture, &reason);
   }();
   if (!decoded) {
     std::fprintf(stderr, "brellin: %s: %s\n", options.input.c_str(), reason.c_str());
     return 1;
   }
-  // Never enlarged: a small texture's thumbnail is the texture.
-  const uint32_t longest = std::max(picture.width, picture.height);
-  if (longest > options.size) {
-    const uint64_t size = options.size;
-    const uint32_t width = static_cast<uint32_t>(std::max<uint64_t>(1, (picture.width * size + longest / 2) / longest));
-    const uint32_t height =
-        static_cast<uint32_t>(std::max<uint64_t>(1, (picture.height * size + longest / 2) / longest));
-    picture = ShrinkBox(picture, width, height);
-  }
+  picture = thumbnail::ShrinkToFit(std::move(picture), options.size);
   PngOptions png;
   png.keepAlpha = texture.hasAlpha();
   png.stored = true;

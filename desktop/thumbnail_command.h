@@ -1,5 +1,5 @@
 // `brellin thumbnail`: a small PNG of a file's first image for file managers, from the smallest
-// mip level that still covers the size, so a large texture with mips decodes only a small level.
+// mip level that still covers the size (thumbnail/thumbnail_size.h), box filtered to fit.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,5 @@ struct ThumbnailOptions {
 
 // 0 when the thumbnail was written, 1 when the file was refused (nothing written).
 int RunThumbnail(const ThumbnailOptions& options);
-
-// The level to shrink from: the smallest whose longest side is at least size, else level 0.
-uint32_t ThumbnailSourceLevel(uint32_t width, uint32_t height, uint32_t mipLevels, uint32_t size);
 
 }  // namespace brellin::desktop

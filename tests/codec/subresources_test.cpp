@@ -4,6 +4,7 @@
 // not hold whole while the ones before the cut still decode.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -48,6 +49,22 @@ std::vector<ManifestRow> Rows() {
 Bytes DecodeRgba(const Bytes& file, const ManifestRow& row, brellin::dds::Status* status) {
   SinkBuffer buffer(row.width, row.height, PixelLayout::kRgba);
   *status = Decode(file.data(), file.size(), Which(row), buffer.sink(), TestBands());
+  return buffer.bytes();
+}
+
+// The same from the headers and palette (every byte before the first subresource) and the
+// subresource's own bytes, as a reader that skips the levels before it holds them.
+Bytes DecodeRgbaFromOwnBytes(const Bytes& file, const ManifestRow& row) {
+  SubresourceRange first{}, range{};
+  EXPECT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Subresource{}, &first).code, StatusCode::kOk);
+  EXPECT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Which(row), &range).code, StatusCode::kOk);
+  const Bytes prefix(file.begin(), file.begin() + static_cast<ptrdiff_t>(first.offset));
+  const Bytes own(file.begin() + static_cast<ptrdiff_t>(range.offset),
+                  file.begin() + static_cast<ptrdiff_t>(range.offset + range.bytes));
+  SinkBuffer buffer(row.width, row.height, PixelLayout::kRgba);
+  const brellin::dds::Status status = brellin::dds::DecodeRows(prefix.data(), prefix.size(), file.size(), Which(row), 0,
+                                                               range.rowCount, own.data(), buffer.sink(), TestBands());
+  EXPECT_EQ(status.code, StatusCode::kOk);
   return buffer.bytes();
 }
 
@@ -96,6 +113,7 @@ TEST(Subresources, EveryWholeRowDecodesToTheOutsideReadingAndEveryCutOneIsRefuse
       continue;
     }
     ASSERT_EQ(status.code, StatusCode::kOk);
+    EXPECT_EQ(DecodeRgbaFromOwnBytes(file, row), got) << "from the headers and the subresource's bytes alone";
     const Bytes want = ReadFixture(row.expected);
     ASSERT_EQ(want.size(), size_t{row.width} * row.height * 4) << row.expected;
     const std::string difference = Difference(got, want, row);

@@ -16,8 +16,11 @@ rules=(
   "decode:decode image graphics parallel dds abi"
   "plugin:plugin decode image graphics parallel dds abi"
   "host:host abi"
-  # The desktop tool stands on the codec alone.
-  "desktop:desktop parallel dds"
+  # The thumbnail's level, fit and box filter, shared by the desktop tool and the shell's provider.
+  "thumbnail:thumbnail parallel dds"
+  # The desktop tool and the shell's thumbnail provider stand on the codec alone.
+  "desktop:desktop thumbnail parallel dds"
+  "shell:shell thumbnail parallel dds"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
   "tests/codec:dds tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"

@@ -1,12 +1,13 @@
-#include "desktop/box_filter.h"
+#include "thumbnail/box_filter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "parallel/band_runner.h"
+#include "thumbnail/thumbnail_size.h"
 
-namespace brellin::desktop {
+namespace brellin::thumbnail {
 
 namespace {
 
@@ -150,4 +151,10 @@ Picture ShrinkBox(const Picture& source, uint32_t width, uint32_t height) {
   return result;
 }
 
-}  // namespace brellin::desktop
+Picture ShrinkToFit(Picture picture, uint32_t size) {
+  const Extent fitted = FitInside(picture.width, picture.height, size);
+  if (fitted.width == picture.width && fitted.height == picture.height) return picture;
+  return ShrinkBox(picture, fitted.width, fitted.height);
+}
+
+}  // namespace brellin::thumbnail

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
-#include "desktop/texture.h"
+#include "thumbnail/picture.h"
 
-namespace brellin::desktop {
+namespace brellin::thumbnail {
 
 // width and height at most the source's; both at least 1.
 Picture ShrinkBox(const Picture& source, uint32_t width, uint32_t height);
 
-}  // namespace brellin::desktop
+// The picture fitted inside size × size (FitInside), shrunk by the box filter when it is larger.
+Picture ShrinkToFit(Picture picture, uint32_t size);
+
+}  // namespace brellin::thumbnail

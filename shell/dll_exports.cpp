@@ -1,0 +1,61 @@
+// The in-process server's five exports. Every one answers an HRESULT; nothing thrown leaves them.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "shell/class_factory.h"
+#include "shell/clsid.h"
+#include "shell/module_state.h"
+#include "shell/registration.h"
+
+using namespace brellin::shell;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    SetModuleInstance(instance);
+    DisableThreadLibraryCalls(instance);
+  }
+  return TRUE;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (clsid != kProviderClsid) return CLASS_E_CLASSNOTAVAILABLE;
+  return GetProviderClassFactory(riid, object);
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return ModuleInUse() ? S_FALSE : S_OK; }
+
+extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
+  try {
+    // Paths may be longer than MAX_PATH: grow until the whole path fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = GetModuleFileNameW(ModuleInstance(), path.data(), static_cast<DWORD>(path.size()));
+      if (length == 0) return HRESULT_FROM_WIN32(GetLastError());
+      if (length < path.size()) {
+        path.resize(length);
+        break;
+      }
+      if (path.size() >= 32768) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+      path.resize(path.size() * 2);
+    }
+    const HRESULT result = RegisterProvider(path.c_str());
+    if (SUCCEEDED(result)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return result;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
+  try {
+    const HRESULT result = UnregisterProvider();
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return result;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}

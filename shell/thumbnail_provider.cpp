@@ -1,0 +1,111 @@
+#include "shell/thumbnail_provider.h"
+
+#include <propsys.h>
+#include <thumbcache.h>
+
+#include <atomic>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "shell/dds_stream.h"
+#include "shell/module_state.h"
+#include "shell/thumbnail_bitmap.h"
+#include "thumbnail/box_filter.h"
+#include "thumbnail/decode_picture.h"
+
+namespace brellin::shell {
+
+namespace {
+
+class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWithStream {
+ public:
+  ThumbnailProvider() { ObjectCreated(); }
+  ThumbnailProvider(const ThumbnailProvider&) = delete;
+  ThumbnailProvider& operator=(const ThumbnailProvider&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (riid == __uuidof(IUnknown) || riid == __uuidof(IThumbnailProvider)) {
+      *object = static_cast<IThumbnailProvider*>(this);
+    } else if (riid == __uuidof(IInitializeWithStream)) {
+      *object = static_cast<IInitializeWithStream*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, DWORD /*mode*/) override {
+    if (stream == nullptr) return E_INVALIDARG;
+    if (stream_ != nullptr) return HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED);
+    stream->AddRef();
+    stream_ = stream;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetThumbnail(UINT cx, HBITMAP* bitmap, WTS_ALPHATYPE* alpha) override {
+    if (bitmap == nullptr || alpha == nullptr) return E_POINTER;
+    *bitmap = nullptr;
+    *alpha = WTSAT_UNKNOWN;
+    if (stream_ == nullptr) return E_UNEXPECTED;
+    if (cx == 0) return E_INVALIDARG;
+    // Nothing thrown may cross into Explorer: an allocation refused for a large level is a
+    // failure like any other.
+    try {
+      return MakeThumbnail(cx, bitmap, alpha);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    } catch (...) {
+      return E_FAIL;
+    }
+  }
+
+ private:
+  ~ThumbnailProvider() {
+    if (stream_ != nullptr) stream_->Release();
+    ObjectDestroyed();
+  }
+
+  HRESULT MakeThumbnail(UINT cx, HBITMAP* bitmap, WTS_ALPHATYPE* alpha) {
+    StreamedLevel level;
+    const HRESULT read = ReadThumbnailLevel(stream_, cx, &level);
+    if (FAILED(read)) return read;
+    thumbnail::Picture picture;
+    if (!thumbnail::DecodePictureFromRows(level.prefix.data(), level.prefix.size(), level.fileSize, level.which,
+                                          level.rows.data(), level.rows.size(), &picture)
+             .ok()) {
+      return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+    }
+    level.rows = {};  // the file's bytes go before the filter's picture is made
+    picture = thumbnail::ShrinkToFit(std::move(picture), cx);
+    const bool hasAlpha = thumbnail::HasAlpha(level.info);
+    *bitmap = MakeThumbnailBitmap(picture, hasAlpha);
+    if (*bitmap == nullptr) return E_OUTOFMEMORY;
+    *alpha = hasAlpha ? WTSAT_ARGB : WTSAT_RGB;
+    return S_OK;
+  }
+
+  std::atomic<ULONG> references_{1};
+  IStream* stream_ = nullptr;
+};
+
+}  // namespace
+
+HRESULT CreateThumbnailProvider(REFIID riid, void** object) {
+  auto* provider = new (std::nothrow) ThumbnailProvider;
+  if (provider == nullptr) return E_OUTOFMEMORY;
+  const HRESULT result = provider->QueryInterface(riid, object);
+  provider->Release();
+  return result;
+}
+
+}  // namespace brellin::shell

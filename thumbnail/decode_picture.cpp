@@ -1,0 +1,64 @@
+#include "thumbnail/decode_picture.h"
+
+#include <utility>
+
+#include "parallel/band_runner.h"
+
+namespace brellin::thumbnail {
+
+namespace {
+
+// The picture of a subresource the caller holds whole: its range checked before anything is
+// allocated, then decoded into place.
+template <typename DecodeInto>
+dds::Status DecodeHeld(const dds::SubresourceRange& range, uint64_t heldFrom, size_t heldBytes, Picture* picture,
+                       DecodeInto decodeInto) {
+  if (range.offset < heldFrom || range.bytes > heldBytes || range.offset - heldFrom > heldBytes - range.bytes) {
+    const uint64_t end = range.offset + range.bytes;
+    return dds::Fail(dds::StatusCode::kDataTooShort, end < range.offset ? UINT64_MAX : end, heldFrom + heldBytes);
+  }
+  Picture decoded;
+  decoded.width = range.width;
+  decoded.height = range.height;
+  decoded.rgba.resize(size_t{range.width} * range.height * 4);
+  const dds::PixelSink sink{decoded.rgba.data(), static_cast<ptrdiff_t>(range.width) * 4, range.width, range.height,
+                            dds::PixelLayout::kRgba};
+  const dds::Status status = decodeInto(sink);
+  if (status.ok()) *picture = std::move(decoded);
+  return status;
+}
+
+}  // namespace
+
+dds::Status DecodePicture(const uint8_t* data, size_t size, uint64_t fileSize, const dds::Subresource& which,
+                          Picture* picture) {
+  dds::SubresourceRange range{};
+  const dds::Status located = dds::LocateSubresource(data, size, fileSize, which, &range);
+  if (!located.ok()) return located;
+  return DecodeHeld(range, 0, size, picture, [&](const dds::PixelSink& sink) {
+    return dds::Decode(data, size, which, sink, &parallel::TheBandRunner());
+  });
+}
+
+dds::Status DecodePictureFromRows(const uint8_t* prefix, size_t prefixSize, uint64_t fileSize,
+                                  const dds::Subresource& which, const uint8_t* rows, size_t rowsSize,
+                                  Picture* picture) {
+  dds::SubresourceRange range{};
+  const dds::Status located = dds::LocateSubresource(prefix, prefixSize, fileSize, which, &range);
+  if (!located.ok()) return located;
+  if (uint64_t{range.rowCount} * range.rowBytes > rowsSize) {
+    return dds::Fail(dds::StatusCode::kDataTooShort, range.offset + uint64_t{range.rowCount} * range.rowBytes,
+                     range.offset + rowsSize);
+  }
+  return DecodeHeld(range, range.offset, rowsSize, picture, [&](const dds::PixelSink& sink) {
+    return dds::DecodeRows(prefix, prefixSize, fileSize, which, 0, range.rowCount, rows, sink,
+                           &parallel::TheBandRunner());
+  });
+}
+
+bool HasAlpha(const dds::ImageInfo& info) {
+  return info.alphaMode == dds::AlphaMode::kStraight || info.alphaMode == dds::AlphaMode::kPremultiplied ||
+         info.alphaMode == dds::AlphaMode::kCustom;
+}
+
+}  // namespace brellin::thumbnail
