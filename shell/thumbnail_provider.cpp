@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "shell/dds_stream.h"
-#include "shell/module_state.h"
+#include "shell/counted_object.h"
 #include "shell/thumbnail_bitmap.h"
 #include "thumbnail/box_filter.h"
 #include "thumbnail/decode_picture.h"
@@ -18,11 +18,8 @@ namespace brellin::shell {
 
 namespace {
 
-class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWithStream {
+class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWithStream, private CountedObject {
  public:
-  ThumbnailProvider() { ObjectCreated(); }
-  ThumbnailProvider(const ThumbnailProvider&) = delete;
-  ThumbnailProvider& operator=(const ThumbnailProvider&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -37,12 +34,8 @@ class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWit
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
 
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, DWORD /*mode*/) override {
     if (stream == nullptr) return E_INVALIDARG;
@@ -70,9 +63,8 @@ class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWit
   }
 
  private:
-  ~ThumbnailProvider() {
+  ~ThumbnailProvider() override {
     if (stream_ != nullptr) stream_->Release();
-    ObjectDestroyed();
   }
 
   HRESULT MakeThumbnail(UINT cx, HBITMAP* bitmap, WTS_ALPHATYPE* alpha) {
@@ -94,7 +86,6 @@ class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWit
     return S_OK;
   }
 
-  std::atomic<ULONG> references_{1};
   IStream* stream_ = nullptr;
 };
 
