@@ -2,12 +2,13 @@
 // loads it, against plain memory baselines measured in the same run.
 //
 //   brellin-bench [--plugin PATH] [--inputs DIR] [--match TEXT] [--repeat N] [--min-time SECONDS]
-//                 [--only open,memory,decode,peer] [--tsv]
+//                 [--only open,memory,decode,peer,platform] [--tsv]
 //   brellin-bench --write-inputs DIR     writes the synthetic inputs and stops
 //
 // Without --inputs the synthetic inputs (every format at 4096x4096 and 256x256) are written to a
 // temporary folder and removed afterwards.
 #include <algorithm>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "bench/build_name.h"
 #include "bench/input_files.h"
 #include "bench/peak_memory.h"
+#include "bench/platform_costs.h"
 #include "bench/plugin_cases.h"
 #include "bench/plugin_session.h"
 #include "bench/report.h"
@@ -35,7 +37,7 @@ struct Options {
   std::string inputsDir;
   std::string writeInputsDir;
   std::vector<std::string> matches;  // empty: every input file
-  std::set<std::string> groups = {"open", "memory", "decode", "peer"};
+  std::set<std::string> groups = {"open", "memory", "decode", "peer", "platform"};
   bool tsv = false;
   RunSettings settings;
 };
@@ -45,7 +47,7 @@ constexpr int64_t kLargePixels = 1024 * 1024;
 void PrintUsage() {
   std::fprintf(stderr,
                "usage: brellin-bench [--plugin PATH] [--inputs DIR] [--match TEXT,...] [--repeat N] [--min-time SECONDS]\n"
-               "                     [--only open,memory,decode,peer] [--tsv]\n"
+               "                     [--only open,memory,decode,peer,platform] [--tsv]\n"
                "       brellin-bench --write-inputs DIR\n");
 }
 
@@ -82,6 +84,15 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   }
   options->settings.maxRuns = std::max(options->settings.minRuns, options->settings.maxRuns);
   return true;
+}
+
+// The workers one job of the plug-in starts: the hardware threads less the calling one, or
+// BRELLIN_THREADS less one.
+uint32_t WorkersPerJob() {
+  uint32_t threads = std::max(1u, std::thread::hardware_concurrency());
+  const char* cap = std::getenv("BRELLIN_THREADS");
+  if (cap != nullptr && std::atoi(cap) >= 1) threads = std::min(threads, uint32_t(std::atoi(cap)));
+  return std::min(threads, 64u) - 1;
 }
 
 // True when the label contains one of --match's texts, or there are none.
@@ -190,8 +201,22 @@ class Run {
     decodeImage_ = mainImage_.label;
   }
 
+  // The platform's own calls in an opening and a page decode of the main image: its one new
+  // surface and the workers each of the two jobs starts (as many as the plug-in's budget gives).
+  void PlatformCosts() {
+    if (!Wants("platform") || mainImage_.path.empty()) return;
+    void* handle = nullptr;
+    int32_t width = 0, height = 0;
+    const bool opened = session_.OpenFromPath(mainImage_.path, &handle) == 0 && session_.ImageSize(handle, &width, &height);
+    session_.Close(handle);
+    if (!opened) return;
+    platform_.push_back(TimeNewSurfaceLock(uint32_t(width), uint32_t(height), options_.settings));
+    platform_.push_back(TimeWorkerStarts(WorkersPerJob(), options_.settings));
+  }
+
   void Print() const {
     std::vector<TimedRow> all = baselines_.rows();
+    all.insert(all.end(), platform_.begin(), platform_.end());
     all.insert(all.end(), plugin_.begin(), plugin_.end());
     all.insert(all.end(), peer_.begin(), peer_.end());
     if (options_.tsv) {
@@ -248,6 +273,7 @@ class Run {
   const Options& options_;
   const PluginSession& session_;
   Baselines baselines_;
+  std::vector<TimedRow> platform_;
   std::vector<TimedRow> plugin_;
   std::vector<TimedRow> peer_;
   std::vector<MemoryRow> memory_;
@@ -328,6 +354,7 @@ int Main(int argc, char** argv) {
         if (Matches(options, input.label)) run.File(input);
       }
       run.Decodes();
+      run.PlatformCosts();
       run.Print();
     }
   }
