@@ -8,7 +8,6 @@
 // Without --inputs the synthetic inputs (every format at 4096x4096 and 256x256) are written to a
 // temporary folder and removed afterwards.
 #include <algorithm>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +24,7 @@
 #include "bench/peak_memory.h"
 #include "bench/platform_costs.h"
 #include "bench/plugin_cases.h"
+#include "parallel/worker_budget.h"
 #include "bench/plugin_session.h"
 #include "bench/report.h"
 
@@ -84,15 +84,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   }
   options->settings.maxRuns = std::max(options->settings.minRuns, options->settings.maxRuns);
   return true;
-}
-
-// The workers one job of the plug-in starts: the hardware threads less the calling one, or
-// BRELLIN_THREADS less one.
-uint32_t WorkersPerJob() {
-  uint32_t threads = std::max(1u, std::thread::hardware_concurrency());
-  const char* cap = std::getenv("BRELLIN_THREADS");
-  if (cap != nullptr && std::atoi(cap) >= 1) threads = std::min(threads, uint32_t(std::atoi(cap)));
-  return std::min(threads, 64u) - 1;
 }
 
 // True when the label contains one of --match's texts, or there are none.
@@ -211,7 +202,7 @@ class Run {
     session_.Close(handle);
     if (!opened) return;
     platform_.push_back(TimeNewSurfaceLock(uint32_t(width), uint32_t(height), options_.settings));
-    platform_.push_back(TimeWorkerStarts(WorkersPerJob(), options_.settings));
+    platform_.push_back(TimeWorkerStarts(brellin::parallel::ThreadsPerJob() - 1, options_.settings));
   }
 
   void Print() const {

@@ -33,15 +33,16 @@ HRESULT ReadExactly(IStream* stream, uint8_t* into, size_t count) {
   return S_OK;
 }
 
+// Appends count bytes of the stream from offset to into.
 HRESULT ReadFrom(IStream* stream, uint64_t offset, uint64_t count, std::vector<uint8_t>* into) {
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(offset);
   const HRESULT sought = stream->Seek(at, STREAM_SEEK_SET, nullptr);
   if (FAILED(sought)) return sought;
-  into->clear();
-  into->reserve(static_cast<size_t>(std::min<uint64_t>(count, kReadPieceBytes)));
-  while (into->size() < count) {
-    const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - into->size(), kReadPieceBytes));
+  const size_t start = into->size();
+  into->reserve(start + static_cast<size_t>(std::min<uint64_t>(count, kReadPieceBytes)));
+  while (into->size() - start < count) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - (into->size() - start), kReadPieceBytes));
     const size_t held = into->size();
     into->resize(held + piece);
     const HRESULT result = ReadExactly(stream, into->data() + held, piece);
@@ -60,6 +61,7 @@ HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level)
   if (level->fileSize == 0) return kRefused;
 
   const uint64_t headBytes = std::min<uint64_t>(level->fileSize, dds::kHeadBytes);
+  level->prefix.clear();
   result = ReadFrom(stream, 0, headBytes, &level->prefix);
   if (FAILED(result)) return result;
   const std::vector<uint8_t>& head = level->prefix;
@@ -80,14 +82,13 @@ HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level)
     return kRefused;
   }
   // The palette, when there is one, lies between the headers and the first pixel.
-  if (first.offset > head.size()) {
-    std::vector<uint8_t> rest;
-    result = ReadFrom(stream, head.size(), first.offset - head.size(), &rest);
+  if (first.offset > headBytes) {
+    result = ReadFrom(stream, headBytes, first.offset - headBytes, &level->prefix);
     if (FAILED(result)) return result;
-    level->prefix.insert(level->prefix.end(), rest.begin(), rest.end());
   } else {
     level->prefix.resize(static_cast<size_t>(first.offset));
   }
+  level->rows.clear();
   return ReadFrom(stream, range.offset, range.bytes, &level->rows);
 }
 

@@ -46,10 +46,6 @@ dds::Status DecodePictureFromRows(const uint8_t* prefix, size_t prefixSize, uint
   dds::SubresourceRange range{};
   const dds::Status located = dds::LocateSubresource(prefix, prefixSize, fileSize, which, &range);
   if (!located.ok()) return located;
-  if (uint64_t{range.rowCount} * range.rowBytes > rowsSize) {
-    return dds::Fail(dds::StatusCode::kDataTooShort, range.offset + uint64_t{range.rowCount} * range.rowBytes,
-                     range.offset + rowsSize);
-  }
   return DecodeHeld(range, range.offset, rowsSize, picture, [&](const dds::PixelSink& sink) {
     return dds::DecodeRows(prefix, prefixSize, fileSize, which, 0, range.rowCount, rows, sink,
                            &parallel::TheBandRunner());
