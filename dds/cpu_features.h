@@ -1,6 +1,6 @@
-// Which vector instructions the block decoders may use. The 32-bit builds must run on processors
-// without SSE2, so vector code lives in functions compiled for their own target and is picked
-// from here at run time; the scalar code stays and gives the same bits.
+// Which vector instructions the block decoders and the pixel packer may use. The 32-bit builds
+// must run on processors without SSE2, so vector code lives in functions compiled for their own
+// target and is picked from here at run time; the scalar code stays and gives the same bits.
 #ifndef BRELLIN_DDS_CPU_FEATURES_H
 #define BRELLIN_DDS_CPU_FEATURES_H
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dds/cpu_features.h"
+#include "dds/pixel_pack_ssse3.h"
+
 namespace brellin::dds {
 
 namespace pack_detail {
@@ -26,12 +29,17 @@ inline void StoreWord(uint8_t* p, uint32_t w) { std::memcpy(p, &w, 4); }
 
 }  // namespace pack_detail
 
-// count pixels to blue, green, red: four at a time as three word stores on a little-endian
-// machine (each load takes a pixel's fourth byte too; the shifts keep it out of every store),
-// the rest byte by byte.
+// count pixels to blue, green, red: sixteen at a time with SSSE3 where the processor has it,
+// else four at a time as three word stores on a little-endian machine (each load takes a
+// pixel's fourth byte too; the shifts keep it out of every store), the rest byte by byte.
 inline void PackBgrxRowToBgr(const uint8_t* from, uint8_t* to, uint32_t count) {
   using namespace pack_detail;
   uint32_t x = 0;
+  if (blockSimd.ssse3) {
+    x = PackBgrxRowToBgrSsse3(from, to, count);
+    from += 4 * size_t{x};
+    to += 3 * size_t{x};
+  }
   if (kLittleEndian) {
     for (; x + 4 <= count; x += 4, from += 16, to += 12) {
       const uint32_t p0 = LoadWord(from), p1 = LoadWord(from + 4), p2 = LoadWord(from + 8), p3 = LoadWord(from + 12);

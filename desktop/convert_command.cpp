@@ -14,6 +14,7 @@
 #include "desktop/png_writer.h"
 #include "desktop/progress.h"
 #include "desktop/texture.h"
+#include "parallel/worker_budget.h"
 
 namespace brellin::desktop {
 
@@ -93,7 +94,7 @@ int RunConvert(const ConvertOptions& options) {
     }
   }
 
-  unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  unsigned jobs = options.jobs != 0 ? options.jobs : parallel::UsableHardwareThreads();
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(1, plan.jobs.size())));
   const InterruptWatch interrupt;
   MemoryBudget budget(kDecodedBudget);

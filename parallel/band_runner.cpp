@@ -23,12 +23,6 @@ struct SharedJob {
   uint32_t bands;
   dds::FloatControls controls;  // the calling thread's
   std::atomic<uint32_t> nextBand{0};
-  // The workers the first one starts, and how many it did: read by the caller once it has
-  // joined that first one.
-  WorkerThreads* threads;
-  uint32_t othersWanted;
-  uint32_t othersStarted = 0;
-  WorkerThreads::Handle others[kMostWorkers];
 };
 
 void TakeBands(SharedJob& job) {
@@ -46,22 +40,6 @@ void RunWorker(void* job) {
   // The calling thread's controls, so that a band written here is written as it would be there.
   dds::WriteFloatControls(shared.controls);
   TakeBands(shared);
-}
-
-// The first worker starts the others, so that the calling thread goes to work at once, and it
-// stops starting them once every band is taken: where a thread costs milliseconds to make (a
-// host with many modules to tell of each new thread, or wine), a short job is not held up by
-// threads it has no work for.
-void RunFirstWorker(void* job) {
-  SharedJob& shared = *static_cast<SharedJob*>(job);
-  while (shared.othersStarted < shared.othersWanted &&
-         shared.nextBand.load(std::memory_order_relaxed) < shared.bands &&
-         shared.threads->Start(RunWorker, &shared, &shared.others[shared.othersStarted])) {
-    ++shared.othersStarted;
-  }
-  // Those not started go back to the budget now, for the process's other jobs.
-  ReturnWorkers(shared.othersWanted - shared.othersStarted);
-  RunWorker(job);
 }
 
 uint64_t ReadMinBandBytes() {
@@ -96,17 +74,14 @@ void ThreadedBandRunner::Run(uint32_t rows, uint64_t bytesPerRow, dds::BandWork 
   job.bandRows = (rows + job.bands - 1) / job.bands;
   job.bands = (rows + job.bandRows - 1) / job.bandRows;
   job.controls = dds::ReadFloatControls();
-  job.threads = &threads_;
-  job.othersWanted = workers - 1;
 
-  WorkerThreads::Handle first = nullptr;
-  const bool started = threads_.Start(RunFirstWorker, &job, &first);
+  WorkerThreads::Handle handles[kMostWorkers];
+  uint32_t started = 0;
+  while (started < workers && threads_.Start(RunWorker, &job, &handles[started])) ++started;
+  ReturnWorkers(workers - started);
   TakeBands(job);
-  if (!started) return ReturnWorkers(workers);
-  // Once the first worker is joined, the others it started are known.
-  threads_.Join(first);
-  for (uint32_t i = 0; i < job.othersStarted; ++i) threads_.Join(job.others[i]);
-  ReturnWorkers(1 + job.othersStarted);
+  for (uint32_t i = 0; i < started; ++i) threads_.Join(handles[i]);
+  ReturnWorkers(started);
 }
 
 const dds::BandRunner& TheBandRunner() {

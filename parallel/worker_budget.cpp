@@ -1,8 +1,15 @@
 #include "parallel/worker_budget.h"
 
 #include <atomic>
+#include <bitset>
 #include <cstdlib>
 #include <thread>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace brellin::parallel {
 
@@ -11,14 +18,25 @@ namespace {
 // A 32-bit host's address space has room for few stacks; more workers would not pay anyway.
 constexpr uint32_t kMostThreads = 64;
 
-uint32_t HardwareThreads() {
-  const uint32_t count = std::thread::hardware_concurrency();
-  if (count == 0) return 1;
-  return count < kMostThreads ? count : kMostThreads;
+// The processors the process may run on, not the machine's: a process held to 2 of 16 cores
+// (taskset, a container's cpuset, a host that sets its affinity) that ran 16 threads would have
+// them take turns. Where the system cannot tell, the machine's count.
+uint32_t CountUsableThreads() {
+#if defined(_WIN32)
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<uint32_t>(std::bitset<sizeof(DWORD_PTR) * 8>(process).count());
+  }
+#elif defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<uint32_t>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
 }
 
 uint32_t ReadThreadsPerJob() {
-  const uint32_t hardware = HardwareThreads();
+  const uint32_t hardware = UsableHardwareThreads();
   const char* cap = std::getenv("BRELLIN_THREADS");
   if (cap == nullptr || *cap == '\0') return hardware;
   char* end = nullptr;
@@ -32,13 +50,22 @@ std::atomic<uint32_t> peakHeld{0};
 
 }  // namespace
 
+uint32_t UsableHardwareThreads() {
+  static const uint32_t threads = [] {
+    const uint32_t count = CountUsableThreads();
+    if (count == 0) return uint32_t{1};
+    return count < kMostThreads ? count : kMostThreads;
+  }();
+  return threads;
+}
+
 uint32_t ThreadsPerJob() {
   static const uint32_t threads = ReadThreadsPerJob();
   return threads;
 }
 
 uint32_t TakeWorkers(uint32_t wanted) {
-  const uint32_t budget = HardwareThreads() - 1;
+  const uint32_t budget = UsableHardwareThreads() - 1;
   uint32_t held = workersHeld.load(std::memory_order_relaxed);
   uint32_t taken = 0;
   do {

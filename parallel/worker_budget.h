@@ -1,5 +1,5 @@
 // The process's one budget of worker threads, shared by every host thread that decodes at once:
-// together they never run more workers than the machine has hardware threads beside the calling
+// together they never run more workers than the process has hardware threads beside the calling
 // ones. BRELLIN_THREADS=N in the environment caps a job at N threads, the calling one included
 // (1: the calling thread alone).
 #pragma once
@@ -7,6 +7,10 @@
 #include <cstdint>
 
 namespace brellin::parallel {
+
+// The hardware threads the process may run on (its affinity mask, where the system keeps one),
+// at most 64. Read once.
+uint32_t UsableHardwareThreads();
 
 // The most threads one job may use, the calling thread included: the hardware threads, capped by
 // BRELLIN_THREADS. Read from the environment once.

@@ -1,10 +1,12 @@
 // The one pixel packer of the row writers, the tile writer and the page's DIB: every count
-// around the four-at-a-time word path, and nothing written past the row.
+// around the four-at-a-time word path and the sixteen-at-a-time vector path, on the vector code
+// and on the scalar code, and nothing written past the row.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "dds/cpu_features.h"
 #include "dds/pixel_pack.h"
 
 namespace {
@@ -16,12 +18,15 @@ using brellin::dds::SwapRedBlueRow;
 
 constexpr uint8_t kUntouched = 0xEE;
 
-// count pixels of distinct bytes: pixel i is 16 i + 1, 16 i + 2, 16 i + 3, 16 i + 4; one more
-// follows, which no writer may read into its output.
+// Byte k (1 to 4) of pixel i: distinct within any 64 pixels, so a pixel taken from the wrong
+// place in a vector step shows.
+uint8_t SourceByte(uint32_t i, uint32_t k) { return static_cast<uint8_t>(4 * i + k); }
+
+// count pixels, and one more that no writer may read into its output.
 Bytes Source(uint32_t count) {
   Bytes b;
   for (uint32_t i = 0; i <= count; ++i) {
-    for (uint8_t k = 1; k <= 4; ++k) b.push_back(static_cast<uint8_t>(16 * i + k));
+    for (uint32_t k = 1; k <= 4; ++k) b.push_back(SourceByte(i, k));
   }
   return b;
 }
@@ -35,12 +40,21 @@ Bytes Written(Write write, uint32_t count, uint32_t outBytes) {
   return to;
 }
 
-TEST(PixelPack, EveryCountAroundTheWordPath) {
-  for (uint32_t count = 0; count <= 13; ++count) {
+class PixelPack : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { brellin::dds::ForceScalarBlockDecodersForTesting(GetParam()); }
+  void TearDown() override { brellin::dds::ForceScalarBlockDecodersForTesting(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, PixelPack, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Scalar" : "Vector"; });
+
+TEST_P(PixelPack, EveryCountAroundTheWordAndVectorPaths) {
+  for (uint32_t count = 0; count <= 50; ++count) {
     SCOPED_TRACE(count);
     Bytes bgr((count + 1) * 3, kUntouched), opaque((count + 1) * 4, kUntouched), swapped((count + 1) * 4, kUntouched);
     for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t b = uint8_t(16 * i + 1), g = uint8_t(16 * i + 2), r = uint8_t(16 * i + 3), a = uint8_t(16 * i + 4);
+      const uint8_t b = SourceByte(i, 1), g = SourceByte(i, 2), r = SourceByte(i, 3), a = SourceByte(i, 4);
       const uint8_t bgrPixel[] = {b, g, r}, opaquePixel[] = {b, g, r, 255}, swappedPixel[] = {r, g, b, a};
       std::copy(bgrPixel, bgrPixel + 3, bgr.begin() + 3 * i);
       std::copy(opaquePixel, opaquePixel + 4, opaque.begin() + 4 * i);

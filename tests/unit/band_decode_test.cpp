@@ -127,7 +127,7 @@ TEST(BandRunner, RefusedThreadsLeaveTheirBandsToTheOthersAndTheBudgetWhole) {
       EXPECT_TRUE(ledger.OnlyOn(std::this_thread::get_id()));
     }
     // Every worker taken from the budget, started or refused, went back to it.
-    const uint32_t budget = std::thread::hardware_concurrency() - 1;
+    const uint32_t budget = brellin::parallel::UsableHardwareThreads() - 1;
     const uint32_t taken = brellin::parallel::TakeWorkers(budget);
     EXPECT_EQ(taken, budget);
     brellin::parallel::ReturnWorkers(taken);

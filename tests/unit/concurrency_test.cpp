@@ -8,10 +8,12 @@
 #if !defined(_WIN32)
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -150,7 +152,7 @@ struct BandCensus {
 };
 
 TEST(Concurrency, EightHostThreadsAskingForEveryWorkerShareOneBudget) {
-  const uint32_t hardware = std::thread::hardware_concurrency();
+  const uint32_t hardware = brellin::parallel::UsableHardwareThreads();
   const brellin::parallel::ThreadedBandRunner greedy(brellin::parallel::SystemThreads(), 64, 0);
   BandCensus census;
   const std::vector<std::string> faults = RunOnAllThreads([&](int, int, std::vector<std::string>*) {
@@ -162,6 +164,26 @@ TEST(Concurrency, EightHostThreadsAskingForEveryWorkerShareOneBudget) {
   EXPECT_LE(brellin::parallel::PeakWorkersHeld(), hardware - 1);
   EXPECT_EQ(brellin::parallel::TakeWorkers(0), 0u);
 }
+
+#if defined(__linux__)
+// A process held to one processor (taskset, a container's cpuset) gets no workers: its threads
+// could only take turns. The budget is read once, so the check runs in a process of its own
+// (the thread-safe death-test style starts the test program again for it).
+TEST(Concurrency, ABudgetFollowsTheProcessorsTheProcessMayUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(2);
+        const bool alone = brellin::parallel::UsableHardwareThreads() == 1 &&
+                           brellin::parallel::ThreadsPerJob() == 1 && brellin::parallel::TakeWorkers(4) == 0;
+        std::_Exit(alone ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 #if defined(BRELLIN_WHOLE_ROAD)
 
