@@ -202,7 +202,12 @@ class Run {
     session_.Close(handle);
     if (!opened) return;
     platform_.push_back(TimeNewSurfaceLock(uint32_t(width), uint32_t(height), options_.settings));
+    platform_.push_back(TimeSurfaceRelease(uint32_t(width), uint32_t(height), options_.settings));
     platform_.push_back(TimeWorkerStarts(brellin::parallel::ThreadsPerJob() - 1, options_.settings));
+    // The page's DIB: 24-bit rows of the main image.
+    const size_t dibBytes = size_t(width) * 3 * size_t(height);
+    platform_.push_back(TimeHostBlockWrites(dibBytes, true, options_.settings));
+    platform_.push_back(TimeHostBlockWrites(dibBytes, false, options_.settings));
   }
 
   void Print() const {

@@ -47,6 +47,33 @@ class Device {
 
 }  // namespace
 
+TimedRow TimeSurfaceRelease(uint32_t width, uint32_t height, const RunSettings& settings) {
+  TimedRow row;
+  row.name = "release of a locked " + std::to_string(width) + "x" + std::to_string(height) + " surface";
+  row.megapixels = double(width) * height / 1e6;
+  Device device;
+  if (device.get() == nullptr) {
+    row.failure = "no Direct3D 9 device";
+    return row;
+  }
+  bool failed = false;
+  row.timing = Measure(settings.minRuns, settings.minSeconds, settings.maxRuns, [&] {
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(device.get()->CreateOffscreenPlainSurface(width, height, device.format(), D3DPOOL_SYSTEMMEM, &surface,
+                                                         nullptr))) {
+      failed = true;
+      return 0.0;
+    }
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) surface->UnlockRect();
+    const double start = Now();
+    surface->Release();
+    return Now() - start;
+  });
+  if (failed) row.failure = "the surface could not be made";
+  return row;
+}
+
 TimedRow TimeNewSurfaceLock(uint32_t width, uint32_t height, const RunSettings& settings) {
   TimedRow row;
   row.name = "new surface " + std::to_string(width) + "x" + std::to_string(height) + " first lock";
