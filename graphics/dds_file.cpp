@@ -6,7 +6,6 @@
 #include "graphics/dds_file.h"
 
 #include <cstdio>
-#include <mutex>
 #include <new>
 
 #if defined(_WIN32)
@@ -54,10 +53,10 @@ class OpenFile final : public ByteStream {
   bool ReadAt(uint64_t offset, uint8_t* into, size_t bytes) override {
 #if defined(_WIN32)
     const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_)));
-    // One read at a time: Windows serializes the reads of a handle opened for synchronous I/O
-    // anyway, and under wine the bands' threads reading it at once took three to ten times as
-    // long as reading it in turn. The decoding of the bands still runs side by side.
-    const std::lock_guard<std::mutex> oneAtATime(reading_);
+    // Each read names its offset, so the threads need no turns of their own: Windows queues the
+    // reads of a handle opened for synchronous I/O itself, and wine runs them side by side.
+    // Taking turns on a lock of ours cost more than it saved under wine, where every handover
+    // of a contended lock is a call to its server.
     while (bytes != 0) {
       OVERLAPPED at{};
       at.Offset = static_cast<DWORD>(offset);
@@ -84,9 +83,6 @@ class OpenFile final : public ByteStream {
 
  private:
   std::FILE* stream_;
-#if defined(_WIN32)
-  std::mutex reading_;
-#endif
 };
 
 // Reads the first min(fileSize, dds::kHeadBytes) bytes into head.
