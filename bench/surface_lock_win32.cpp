@@ -45,11 +45,13 @@ class Device {
   D3DFORMAT format_ = D3DFMT_UNKNOWN;
 };
 
-}  // namespace
+enum class SurfaceStep { kMakeAndFirstLock, kRelease };
 
-TimedRow TimeSurfaceRelease(uint32_t width, uint32_t height, const RunSettings& settings) {
+// Makes, locks once and releases a width × height surface in each run, timing one step of it.
+TimedRow TimeSurfaceStep(const std::string& name, uint32_t width, uint32_t height, SurfaceStep step,
+                         const RunSettings& settings) {
   TimedRow row;
-  row.name = "release of a locked " + std::to_string(width) + "x" + std::to_string(height) + " surface";
+  row.name = name;
   row.megapixels = double(width) * height / 1e6;
   Device device;
   if (device.get() == nullptr) {
@@ -58,6 +60,7 @@ TimedRow TimeSurfaceRelease(uint32_t width, uint32_t height, const RunSettings& 
   }
   bool failed = false;
   row.timing = Measure(settings.minRuns, settings.minSeconds, settings.maxRuns, [&] {
+    const double made = Now();
     IDirect3DSurface9* surface = nullptr;
     if (FAILED(device.get()->CreateOffscreenPlainSurface(width, height, device.format(), D3DPOOL_SYSTEMMEM, &surface,
                                                          nullptr))) {
@@ -65,45 +68,29 @@ TimedRow TimeSurfaceRelease(uint32_t width, uint32_t height, const RunSettings& 
       return 0.0;
     }
     D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) surface->UnlockRect();
-    const double start = Now();
-    surface->Release();
-    return Now() - start;
-  });
-  if (failed) row.failure = "the surface could not be made";
-  return row;
-}
-
-TimedRow TimeNewSurfaceLock(uint32_t width, uint32_t height, const RunSettings& settings) {
-  TimedRow row;
-  row.name = "new surface " + std::to_string(width) + "x" + std::to_string(height) + " first lock";
-  row.megapixels = double(width) * height / 1e6;
-  Device device;
-  if (device.get() == nullptr) {
-    row.failure = "no Direct3D 9 device";
-    return row;
-  }
-  bool failed = false;
-  row.timing = Measure(settings.minRuns, settings.minSeconds, settings.maxRuns, [&] {
-    const double start = Now();
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(device.get()->CreateOffscreenPlainSurface(width, height, device.format(), D3DPOOL_SYSTEMMEM, &surface,
-                                                         nullptr))) {
-      failed = true;
-      return Now() - start;
-    }
-    D3DLOCKED_RECT locked{};
     if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
       surface->UnlockRect();
     } else {
       failed = true;
     }
-    const double stop = Now();
+    const double released = Now();
     surface->Release();
-    return stop - start;
+    return step == SurfaceStep::kRelease ? Now() - released : released - made;
   });
   if (failed) row.failure = "the surface could not be made or locked";
   return row;
+}
+
+}  // namespace
+
+TimedRow TimeNewSurfaceLock(uint32_t width, uint32_t height, const RunSettings& settings) {
+  return TimeSurfaceStep("new surface " + std::to_string(width) + "x" + std::to_string(height) + " first lock", width,
+                         height, SurfaceStep::kMakeAndFirstLock, settings);
+}
+
+TimedRow TimeSurfaceRelease(uint32_t width, uint32_t height, const RunSettings& settings) {
+  return TimeSurfaceStep("release of a locked " + std::to_string(width) + "x" + std::to_string(height) + " surface",
+                         width, height, SurfaceStep::kRelease, settings);
 }
 
 }  // namespace bench
