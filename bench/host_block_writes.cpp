@@ -9,56 +9,52 @@ namespace bench {
 
 namespace {
 
-constexpr uint32_t kRowBytes = 4096 * 3;
-
 struct Block {
   uint8_t* bytes;
-  size_t size;
+  size_t rowBytes;
 };
 
 void WriteRows(void* context, uint32_t begin, uint32_t end) {
   const Block& block = *static_cast<const Block*>(context);
-  const size_t first = size_t{begin} * kRowBytes;
-  const size_t last = size_t{end} * kRowBytes < block.size ? size_t{end} * kRowBytes : block.size;
-  std::memset(block.bytes + first, 0x5A, last - first);
+  std::memset(block.bytes + begin * block.rowBytes, 0x5A, (end - begin) * block.rowBytes);
 }
 
-void WriteInBands(const Block& block) {
-  const uint32_t rows = static_cast<uint32_t>((block.size + kRowBytes - 1) / kRowBytes);
-  brellin::parallel::TheBandRunner().Run(rows, kRowBytes, WriteRows, const_cast<Block*>(&block));
+void WriteInBands(Block block, uint32_t rows) {
+  brellin::parallel::TheBandRunner().Run(rows, block.rowBytes, WriteRows, &block);
 }
 
 }  // namespace
 
-TimedRow TimeHostBlockWrites(size_t bytes, bool fresh, const RunSettings& settings) {
+TimedRow TimeHostBlockWrites(size_t rowBytes, uint32_t rows, bool fresh, const RunSettings& settings) {
+  const size_t bytes = rowBytes * rows;
   TimedRow row;
   row.name = "host block " + std::to_string(bytes >> 20) + " MiB written in bands" + (fresh ? " fresh+free" : " warm");
-  Block warm{nullptr, bytes};
-  if (!fresh) {
-    warm.bytes = static_cast<uint8_t*>(brellin::graphics::AllocateGlobalBlock(bytes));
-    if (warm.bytes == nullptr) {
-      row.failure = "no block";
-      return row;
-    }
-    WriteInBands(warm);
-  }
   bool failed = false;
-  row.timing = Measure(settings.minRuns, settings.minSeconds, settings.maxRuns, [&] {
-    const double start = Now();
-    if (!fresh) {
-      WriteInBands(warm);
+  if (fresh) {
+    row.timing = Measure(settings.minRuns, settings.minSeconds, settings.maxRuns, [&] {
+      const double start = Now();
+      const Block block{static_cast<uint8_t*>(brellin::graphics::AllocateGlobalBlock(bytes)), rowBytes};
+      if (block.bytes == nullptr) {
+        failed = true;
+      } else {
+        WriteInBands(block, rows);
+        brellin::graphics::ReleaseGlobalBlock(block.bytes);
+      }
       return Now() - start;
+    });
+  } else {
+    const Block warm{static_cast<uint8_t*>(brellin::graphics::AllocateGlobalBlock(bytes)), rowBytes};
+    failed = warm.bytes == nullptr;
+    if (!failed) {
+      WriteInBands(warm, rows);
+      row.timing = Measure(settings.minRuns, settings.minSeconds, settings.maxRuns, [&] {
+        const double start = Now();
+        WriteInBands(warm, rows);
+        return Now() - start;
+      });
+      brellin::graphics::ReleaseGlobalBlock(warm.bytes);
     }
-    const Block block{static_cast<uint8_t*>(brellin::graphics::AllocateGlobalBlock(bytes)), bytes};
-    if (block.bytes == nullptr) {
-      failed = true;
-      return Now() - start;
-    }
-    WriteInBands(block);
-    brellin::graphics::ReleaseGlobalBlock(block.bytes);
-    return Now() - start;
-  });
-  if (warm.bytes != nullptr) brellin::graphics::ReleaseGlobalBlock(warm.bytes);
+  }
   if (failed) row.failure = "no block";
   return row;
 }

@@ -24,9 +24,9 @@
 #include "bench/peak_memory.h"
 #include "bench/platform_costs.h"
 #include "bench/plugin_cases.h"
-#include "parallel/worker_budget.h"
 #include "bench/plugin_session.h"
 #include "bench/report.h"
+#include "parallel/worker_budget.h"
 
 namespace bench {
 
@@ -205,9 +205,9 @@ class Run {
     platform_.push_back(TimeSurfaceRelease(uint32_t(width), uint32_t(height), options_.settings));
     platform_.push_back(TimeWorkerStarts(brellin::parallel::ThreadsPerJob() - 1, options_.settings));
     // The page's DIB: 24-bit rows of the main image.
-    const size_t dibBytes = size_t(width) * 3 * size_t(height);
-    platform_.push_back(TimeHostBlockWrites(dibBytes, true, options_.settings));
-    platform_.push_back(TimeHostBlockWrites(dibBytes, false, options_.settings));
+    const size_t dibRowBytes = (size_t(width) * 3 + 3) & ~size_t{3};
+    platform_.push_back(TimeHostBlockWrites(dibRowBytes, uint32_t(height), true, options_.settings));
+    platform_.push_back(TimeHostBlockWrites(dibRowBytes, uint32_t(height), false, options_.settings));
   }
 
   void Print() const {

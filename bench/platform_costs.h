@@ -24,9 +24,9 @@ TimedRow TimeNewSurfaceLock(uint32_t width, uint32_t height, const RunSettings& 
 // Releases a width × height surface just made and locked once, as closing an image does.
 TimedRow TimeSurfaceRelease(uint32_t width, uint32_t height, const RunSettings& settings);
 
-// A zero-filled host block of bytes (the plug-in's own allocation), every byte written in bands
-// on the plug-in's band runner, and freed; with fresh false the same block is written again and
-// kept, which is the writing alone.
-TimedRow TimeHostBlockWrites(size_t bytes, bool fresh, const RunSettings& settings);
+// A zero-filled host block of rows × rowBytes (the plug-in's own allocation), every row written
+// in bands on the plug-in's band runner, and freed; with fresh false one block written again and
+// again, which is the writing alone.
+TimedRow TimeHostBlockWrites(size_t rowBytes, uint32_t rows, bool fresh, const RunSettings& settings);
 
 }  // namespace bench
