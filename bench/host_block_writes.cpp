@@ -14,7 +14,7 @@ struct Block {
   size_t rowBytes;
 };
 
-void WriteRows(void* context, uint32_t begin, uint32_t end) {
+void WriteRows(void* context, uint32_t, uint32_t begin, uint32_t end) {
   const Block& block = *static_cast<const Block*>(context);
   std::memset(block.bytes + begin * block.rowBytes, 0x5A, (end - begin) * block.rowBytes);
 }

@@ -61,7 +61,7 @@ bool WriteBand(const RowJob& job, uint32_t begin, uint32_t end) {
   return WriteRowImage(*job.format, band, pixels, job.palette, sink);
 }
 
-void WriteBandOf(void* context, uint32_t begin, uint32_t end) {
+void WriteBandOf(void* context, uint32_t, uint32_t begin, uint32_t end) {
   WriteBand(*static_cast<const RowJob*>(context), begin, end);
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dds/band_runner.h"
+#include "dds/band_work.h"
 #include "dds/formats.h"
 #include "dds/pixel_sink.h"
 #include "dds/status.h"

@@ -49,7 +49,7 @@ struct BottomUpCopy {
   int32_t sourceStep;
 };
 
-void CopyRowsBottomUp(void* context, uint32_t begin, uint32_t end) {
+void CopyRowsBottomUp(void* context, uint32_t, uint32_t begin, uint32_t end) {
   const BottomUpCopy& copy = *static_cast<const BottomUpCopy*>(context);
   const DibLayout& layout = copy.layout;
   const bool packWords = copy.pixelBytes == 3 && copy.sourceStep == 4;

@@ -31,7 +31,7 @@ struct ScaledFill {
   int32_t sourceStep;
 };
 
-void FillBand(void* context, uint32_t begin, uint32_t end) {
+void FillBand(void* context, uint32_t, uint32_t begin, uint32_t end) {
   const ScaledFill& fill = *static_cast<const ScaledFill*>(context);
   FillScaledRows(fill.buffer, fill.rowSize, fill.locked.bits, fill.locked.pitch, fill.sourceWidth, fill.sourceHeight,
                  fill.targetWidth, fill.targetHeight, fill.destinationStep, fill.sourceStep,

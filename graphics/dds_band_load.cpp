@@ -7,7 +7,6 @@
 #include "dds/codec.h"
 #include "parallel/band_runner.h"
 #include "graphics/dds_surface.h"
-#include "parallel/worker_budget.h"
 
 namespace brellin::graphics {
 
@@ -15,34 +14,22 @@ namespace {
 
 // One band buffer for each thread at work, allocated once for the whole load: a fresh buffer for
 // every band would cost the kernel a fresh zeroed mapping and its unmapping (a shootdown on every
-// core) each time, more than the reading and decoding it serves. At most one buffer a thread is
-// ever taken at once, so a free one is always there.
+// core) each time, more than the reading and decoding it serves. The runner numbers its threads,
+// and no two bands run on one number at once, so each thread reads into its own.
 class BandBuffers {
  public:
   bool Allocate(uint32_t count, size_t bytes) {
-    if (count == 0 || count > 64) return false;
     block_.reset(new (std::nothrow) uint8_t[bytes * count]);
     bytes_ = bytes;
-    free_.store(count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1);
+    count_ = count;
     return block_ != nullptr;
   }
-  uint32_t Take() {
-    uint64_t free = free_.load(std::memory_order_relaxed);
-    uint64_t lowest = 0;
-    do {
-      lowest = free & (~free + 1);
-    } while (!free_.compare_exchange_weak(free, free & ~lowest, std::memory_order_acquire));
-    uint32_t index = 0;
-    while ((lowest >> index) != 1) ++index;
-    return index;
-  }
-  void Give(uint32_t index) { free_.fetch_or(uint64_t{1} << index, std::memory_order_release); }
-  uint8_t* At(uint32_t index) const { return block_.get() + bytes_ * index; }
+  uint8_t* ForThread(uint32_t thread) const { return thread < count_ ? block_.get() + bytes_ * thread : nullptr; }
 
  private:
   std::unique_ptr<uint8_t[]> block_;
   size_t bytes_ = 0;
-  std::atomic<uint64_t> free_{0};
+  uint32_t count_ = 0;
 };
 
 struct BandLoad {
@@ -79,11 +66,11 @@ void LoadBandsThrough(BandLoad& load, uint8_t* buffer, uint32_t begin, uint32_t 
   }
 }
 
-void LoadBands(void* context, uint32_t begin, uint32_t end) {
+void LoadBands(void* context, uint32_t thread, uint32_t begin, uint32_t end) {
   BandLoad& load = *static_cast<BandLoad*>(context);
-  const uint32_t buffer = load.buffers.Take();
-  LoadBandsThrough(load, load.buffers.At(buffer), begin, end);
-  load.buffers.Give(buffer);
+  uint8_t* buffer = load.buffers.ForThread(thread);
+  if (buffer == nullptr) return Fail(load, kInvalidCall);  // a runner that broke its numbering
+  LoadBandsThrough(load, buffer, begin, end);
 }
 
 }  // namespace
@@ -101,7 +88,7 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   dds::SubresourceRange range;
   status = dds::LocateSubresource(head, headSize, fileSize, dds::Subresource{}, &range);
   if (!status.ok()) return ToHResult(status);
-  if (range.rowBytes == 0 || range.rowBytes > kMostFileBandBytes * 64) return kInvalidData;
+  if (range.rowBytes == 0 || range.rowBytes > kMostFileBandBytes * dds::kMostBandThreads) return kInvalidData;
 
   // The headers and any palette: all before the first pixel, a few KiB at most.
   const size_t prefixBytes = static_cast<size_t>(range.offset);
@@ -122,15 +109,16 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   if (!status.ok()) return ToHResult(status);
 
   // One buffer a thread, within the budget of all of them.
-  size_t bandBytes = kFileBandBudgetBytes / parallel::ThreadsPerJob();
+  const dds::BandRunner& runner = parallel::TheBandRunner();
+  size_t bandBytes = kFileBandBudgetBytes / runner.Threads();
   if (bandBytes > kMostFileBandBytes) bandBytes = kMostFileBandBytes;
   const uint64_t rowsPerBand = bandBytes / range.rowBytes == 0 ? 1 : bandBytes / range.rowBytes;
   const uint32_t bandRows = rowsPerBand < range.rowCount ? static_cast<uint32_t>(rowsPerBand) : range.rowCount;
   const uint32_t bands = (range.rowCount + bandRows - 1) / bandRows;
 
   BandLoad load;
-  // No more threads than bands ever run at once.
-  const uint32_t threads = parallel::ThreadsPerJob() < bands ? parallel::ThreadsPerJob() : bands;
+  // A job of so many bands runs on no more threads than it has bands.
+  const uint32_t threads = runner.Threads() < bands ? runner.Threads() : bands;
   if (!load.buffers.Allocate(threads, static_cast<size_t>(range.rowBytes) * bandRows)) {
     return kOutOfMemory;
   }
@@ -147,7 +135,7 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   load.bandRows = bandRows;
   load.sink = dds::PixelSink{locked.bits, locked.pitch, target.width, target.height, layout};
   const uint64_t bandOutputBytes = uint64_t{bandRows} * range.rowHeight * target.width * dds::BytesPerPixel(layout);
-  parallel::TheBandRunner().Run(bands, bandOutputBytes, LoadBands, &load);
+  runner.Run(bands, bandOutputBytes, LoadBands, &load);
   result = surface->UnlockRect();
   const int failure = load.failure.load();
   return failure != 0 ? static_cast<HResult>(failure) : result;

@@ -10,7 +10,6 @@ namespace brellin::parallel {
 
 namespace {
 
-constexpr uint32_t kMostWorkers = 64;
 // Several bands a thread, so that a thread that runs slower (a costlier part of the image, a busy
 // core) leaves its last bands to the others.
 constexpr uint32_t kBandsPerThread = 4;
@@ -25,21 +24,27 @@ struct SharedJob {
   std::atomic<uint32_t> nextBand{0};
 };
 
-void TakeBands(SharedJob& job) {
+// One thread's part of a job: the calling thread is number 0, the workers 1 on.
+struct ThreadSeat {
+  SharedJob* job;
+  uint32_t thread;
+};
+
+void TakeBands(SharedJob& job, uint32_t thread) {
   for (;;) {
     const uint32_t band = job.nextBand.fetch_add(1, std::memory_order_relaxed);
     if (band >= job.bands) return;
     const uint32_t begin = band * job.bandRows;
     const uint32_t end = job.rows - begin < job.bandRows ? job.rows : begin + job.bandRows;
-    job.work(job.context, begin, end);
+    job.work(job.context, thread, begin, end);
   }
 }
 
-void RunWorker(void* job) {
-  SharedJob& shared = *static_cast<SharedJob*>(job);
+void RunWorker(void* seat) {
+  const ThreadSeat& taken = *static_cast<const ThreadSeat*>(seat);
   // The calling thread's controls, so that a band written here is written as it would be there.
-  dds::WriteFloatControls(shared.controls);
-  TakeBands(shared);
+  dds::WriteFloatControls(taken.job->controls);
+  TakeBands(*taken.job, taken.thread);
 }
 
 uint64_t ReadMinBandBytes() {
@@ -52,9 +57,16 @@ uint64_t ReadMinBandBytes() {
 
 }  // namespace
 
+ThreadedBandRunner::ThreadedBandRunner(WorkerThreads& threads, uint32_t threadsPerJob, uint64_t minBandBytes)
+    : threads_(threads),
+      threadsPerJob_(threadsPerJob == 0                     ? 1
+                     : threadsPerJob > dds::kMostBandThreads ? dds::kMostBandThreads
+                                                             : threadsPerJob),
+      minBandBytes_(minBandBytes) {}
+
 void ThreadedBandRunner::Run(uint32_t rows, uint64_t bytesPerRow, dds::BandWork work, void* context) const {
   if (rows == 0) return;
-  uint64_t threads = threadsPerJob_ < kMostWorkers + 1 ? threadsPerJob_ : kMostWorkers + 1;
+  uint64_t threads = threadsPerJob_;
   if (minBandBytes_ != 0) {
     const uint64_t bands = bytesPerRow * rows / minBandBytes_;
     if (bands < threads) threads = bands;
@@ -62,7 +74,7 @@ void ThreadedBandRunner::Run(uint32_t rows, uint64_t bytesPerRow, dds::BandWork 
   if (rows < threads) threads = rows;
   const uint32_t workers = threads > 1 ? TakeWorkers(static_cast<uint32_t>(threads - 1)) : 0;
   if (workers == 0) {
-    work(context, 0, rows);
+    work(context, 0, 0, rows);
     return;
   }
   SharedJob job;
@@ -75,11 +87,16 @@ void ThreadedBandRunner::Run(uint32_t rows, uint64_t bytesPerRow, dds::BandWork 
   job.bands = (rows + job.bandRows - 1) / job.bandRows;
   job.controls = dds::ReadFloatControls();
 
-  WorkerThreads::Handle handles[kMostWorkers];
+  WorkerThreads::Handle handles[dds::kMostBandThreads - 1];
+  ThreadSeat seats[dds::kMostBandThreads - 1];
   uint32_t started = 0;
-  while (started < workers && threads_.Start(RunWorker, &job, &handles[started])) ++started;
+  while (started < workers) {
+    seats[started] = ThreadSeat{&job, started + 1};
+    if (!threads_.Start(RunWorker, &seats[started], &handles[started])) break;
+    ++started;
+  }
   ReturnWorkers(workers - started);
-  TakeBands(job);
+  TakeBands(job, 0);
   for (uint32_t i = 0; i < started; ++i) threads_.Join(handles[i]);
   ReturnWorkers(started);
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dds/band_runner.h"
+#include "dds/band_work.h"
 #include "parallel/worker_threads.h"
 
 namespace brellin::parallel {
@@ -20,11 +20,12 @@ constexpr uint64_t kMinBandBytes = 512 * 1024;
 
 class ThreadedBandRunner final : public dds::BandRunner {
  public:
-  // threadsPerJob counts the calling thread; minBandBytes 0 cuts any job of more than one row.
-  ThreadedBandRunner(WorkerThreads& threads, uint32_t threadsPerJob, uint64_t minBandBytes)
-      : threads_(threads), threadsPerJob_(threadsPerJob), minBandBytes_(minBandBytes) {}
+  // threadsPerJob counts the calling thread and is held to 1..dds::kMostBandThreads; minBandBytes
+  // 0 cuts any job of more than one row.
+  ThreadedBandRunner(WorkerThreads& threads, uint32_t threadsPerJob, uint64_t minBandBytes);
 
   void Run(uint32_t rows, uint64_t bytesPerRow, dds::BandWork work, void* context) const override;
+  uint32_t Threads() const override { return threadsPerJob_; }
 
  private:
   WorkerThreads& threads_;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "dds/band_work.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #elif defined(__linux__)
@@ -14,9 +16,6 @@
 namespace brellin::parallel {
 
 namespace {
-
-// A 32-bit host's address space has room for few stacks; more workers would not pay anyway.
-constexpr uint32_t kMostThreads = 64;
 
 // The processors the process may run on, not the machine's: a process held to 2 of 16 cores
 // (taskset, a container's cpuset, a host that sets its affinity) that ran 16 threads would have
@@ -54,7 +53,7 @@ uint32_t UsableHardwareThreads() {
   static const uint32_t threads = [] {
     const uint32_t count = CountUsableThreads();
     if (count == 0) return uint32_t{1};
-    return count < kMostThreads ? count : kMostThreads;
+    return count < dds::kMostBandThreads ? count : dds::kMostBandThreads;
   }();
   return threads;
 }

@@ -9,7 +9,7 @@
 namespace brellin::parallel {
 
 // The hardware threads the process may run on (its affinity mask, where the system keeps one),
-// at most 64. Read once.
+// at most dds::kMostBandThreads. Read once.
 uint32_t UsableHardwareThreads();
 
 // The most threads one job may use, the calling thread included: the hardware threads, capped by

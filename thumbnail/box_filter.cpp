@@ -122,7 +122,7 @@ struct ShrinkJob {
   Picture* result;
 };
 
-void ShrinkBand(void* context, uint32_t begin, uint32_t end) {
+void ShrinkBand(void* context, uint32_t, uint32_t begin, uint32_t end) {
   const ShrinkJob& job = *static_cast<const ShrinkJob*>(context);
   if (job.whole) {
     ShrinkRowsWhole(*job.source, job.source->width / job.width, job.source->height / job.height, begin, end,

@@ -57,20 +57,22 @@ class SinkBuffer {
 // thread alone.
 class OneRowBands final : public brellin::dds::BandRunner {
  public:
-  explicit OneRowBands(unsigned threads) : threads_(threads) {}
+  explicit OneRowBands(unsigned threads)
+      : threads_(threads < 1 ? 1 : threads > brellin::dds::kMostBandThreads ? brellin::dds::kMostBandThreads : threads) {}
   void Run(uint32_t rows, uint64_t, brellin::dds::BandWork work, void* context) const override {
     std::atomic<uint32_t> next{0};
-    const auto take = [&] {
-      for (uint32_t row = next++; row < rows; row = next++) work(context, row, row + 1);
+    const auto take = [&](uint32_t thread) {
+      for (uint32_t row = next++; row < rows; row = next++) work(context, thread, row, row + 1);
     };
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads_; ++i) helpers.emplace_back(take);
-    take();
+    for (uint32_t i = 1; i < threads_ && i < rows; ++i) helpers.emplace_back(take, i);
+    take(0);
     for (std::thread& helper : helpers) helper.join();
   }
+  uint32_t Threads() const override { return threads_; }
 
  private:
-  unsigned threads_;
+  uint32_t threads_;
 };
 
 inline const brellin::dds::BandRunner* TestBands() {

@@ -50,18 +50,38 @@ class RationedThreads final : public WorkerThreads {
   int joined_ = 0;
 };
 
-// Counts how often each row is done and on which threads.
+// Counts how often each row is done, on which threads, and whether a thread number was ever
+// out of range or in use by two bands at once.
 struct RowLedger {
-  explicit RowLedger(uint32_t rows) : counts(rows) {}
+  RowLedger(uint32_t rows, uint32_t numbers) : counts(rows), numbers(numbers), inUse(numbers) {}
   std::vector<std::atomic<int>> counts;
+  uint32_t numbers;  // thread numbers allowed: the lesser of the runner's Threads() and the rows
+  std::vector<std::atomic<int>> inUse;
+  std::atomic<bool> numberFault{false};
   std::mutex mutex;
   std::vector<std::thread::id> threads;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<uint32_t> callingThreadNumbers;
 
-  static void Visit(void* context, uint32_t begin, uint32_t end) {
+  static void Visit(void* context, uint32_t thread, uint32_t begin, uint32_t end) {
     auto& ledger = *static_cast<RowLedger*>(context);
+    if (thread >= ledger.numbers || ledger.inUse[thread].exchange(1) != 0) {
+      ledger.numberFault = true;
+      return;
+    }
     for (uint32_t row = begin; row < end; ++row) ledger.counts[row].fetch_add(1);
+    std::this_thread::yield();  // room for another band to take the same number, were it wrong
+    ledger.inUse[thread] = 0;
     std::lock_guard<std::mutex> lock(ledger.mutex);
     ledger.threads.push_back(std::this_thread::get_id());
+    if (std::this_thread::get_id() == ledger.caller) ledger.callingThreadNumbers.push_back(thread);
+  }
+  // Every number in range and held by one band at a time; the calling thread is number 0.
+  bool NumbersHeld() const {
+    for (uint32_t number : callingThreadNumbers) {
+      if (number != 0) return false;
+    }
+    return !numberFault;
   }
   bool EveryRowOnce() const {
     for (const auto& count : counts) {
@@ -89,9 +109,12 @@ TEST(BandRunner, EveryRowOnceWhateverTheThreadsAndTheBandSize) {
                         {1000, 4096, 8, 1 << 30}, {4096, 16384, 8, 1 << 20}};
   for (const Case& c : cases) {
     RationedThreads threads(64);
-    RowLedger ledger(c.rows);
-    ThreadedBandRunner(threads, c.threads, c.minBandBytes).Run(c.rows, c.bytesPerRow, RowLedger::Visit, &ledger);
+    const ThreadedBandRunner runner(threads, c.threads, c.minBandBytes);
+    EXPECT_EQ(runner.Threads(), c.threads);
+    RowLedger ledger(c.rows, c.threads < c.rows ? c.threads : c.rows);
+    runner.Run(c.rows, c.bytesPerRow, RowLedger::Visit, &ledger);
     EXPECT_TRUE(ledger.EveryRowOnce()) << c.rows << " rows on " << c.threads << " threads";
+    EXPECT_TRUE(ledger.NumbersHeld()) << c.rows << " rows on " << c.threads << " threads";
     EXPECT_EQ(threads.joined(), threads.started()) << c.rows << " rows on " << c.threads << " threads";
     EXPECT_LT(threads.started(), static_cast<int>(c.threads > c.rows ? c.rows : c.threads));
   }
@@ -107,7 +130,7 @@ TEST(BandRunner, SmallJobsAndOneThreadStayOnTheCallingThread) {
   const Case cases[] = {{64, 256 * 3 * 4, 16}, {1, 1 << 30, 16}, {4096, 16384, 1}};
   for (const Case& c : cases) {
     RationedThreads threads(64);
-    RowLedger ledger(c.rows);
+    RowLedger ledger(c.rows, 1);
     ThreadedBandRunner(threads, c.threads, brellin::parallel::kMinBandBytes)
         .Run(c.rows, c.bytesPerRow, RowLedger::Visit, &ledger);
     EXPECT_TRUE(ledger.EveryRowOnce());
@@ -119,9 +142,10 @@ TEST(BandRunner, SmallJobsAndOneThreadStayOnTheCallingThread) {
 TEST(BandRunner, RefusedThreadsLeaveTheirBandsToTheOthersAndTheBudgetWhole) {
   for (int allowed : {0, 1, 3}) {
     RationedThreads threads(allowed);
-    RowLedger ledger(4096);
+    RowLedger ledger(4096, 8);
     ThreadedBandRunner(threads, 8, 0).Run(4096, 4096, RowLedger::Visit, &ledger);
     EXPECT_TRUE(ledger.EveryRowOnce()) << allowed << " threads allowed";
+    EXPECT_TRUE(ledger.NumbersHeld()) << allowed << " threads allowed";
     EXPECT_EQ(threads.joined(), threads.started());
     if (allowed == 0) {
       EXPECT_TRUE(ledger.OnlyOn(std::this_thread::get_id()));

@@ -140,7 +140,7 @@ struct BandCensus {
   std::atomic<uint32_t> inside{0};
   std::atomic<uint32_t> most{0};
 
-  static void Visit(void* context, uint32_t, uint32_t) {
+  static void Visit(void* context, uint32_t, uint32_t, uint32_t) {
     auto& census = *static_cast<BandCensus*>(context);
     const uint32_t now = census.inside.fetch_add(1) + 1;
     uint32_t most = census.most.load();
