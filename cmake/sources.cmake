@@ -1,6 +1,6 @@
 # The product's source files, listed here once for every build that compiles them: the module and
 # test builds (CMakeLists.txt), the fuzz builds (fuzz/CMakeLists.txt) and the 64-bit thread
-# checker (scripts/test.d/55-threads.sh, through write_source_list.cmake).
+# checker (preset threads64).
 #   BRELLIN_CODEC_SOURCES    dds/, the codec: a library of its own, clean at any pointer size
 #   BRELLIN_PARALLEL_SOURCES parallel/, the band runner on the process's worker budget
 #   BRELLIN_THUMBNAIL_SOURCES thumbnail/, the level choice, fit and box filter of the desktop tool and the

@@ -1,8 +1,8 @@
 // Different images opened, decoded both ways and closed from eight threads at once must come out
 // exactly as they do one at a time, with nothing shared between them but the display context.
-// Two levels: the DDS reader with software surfaces (pointer-size clean, so scripts/test.d/
-// 55-threads.sh also builds this file 64-bit under ThreadSanitizer), and the whole road through
-// the entry points (32-bit only; run under Helgrind by the same script).
+// Two levels: the DDS reader with software surfaces (pointer-size clean, so the preset threads64
+// also builds this file 64-bit under ThreadSanitizer), and the whole road through the entry points
+// (32-bit only; run under Helgrind by scripts/test.d/55-threads.sh).
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
