@@ -82,45 +82,48 @@ Word WidenAnchors(Word field, const unsigned* anchors, unsigned count) {
   return field;
 }
 
+// Where each field of one mode lies, in bits from the block's first.
 template <unsigned kModeNumber>
-void DecodeMode(const uint8_t* block, uint8_t* tile) {
-  constexpr Bc7Mode kMode = kModes[kModeNumber];
-  constexpr unsigned kEndpoints = 2 * kMode.subsets;
-  constexpr unsigned kPartitionPos = kModeNumber + 1;
-  constexpr unsigned kRotationPos = kPartitionPos + kMode.partitionBits;
-  constexpr unsigned kSelectionPos = kRotationPos + kMode.rotationBits;
-  constexpr unsigned kColourPos = kSelectionPos + kMode.indexSelectionBits;
-  constexpr unsigned kAlphaPos = kColourPos + 3 * kEndpoints * kMode.colourBits;
-  constexpr unsigned kPBitPos = kAlphaPos + kEndpoints * kMode.alphaBits;
-  constexpr unsigned kPBitCount = kMode.endpointPBits ? kEndpoints : kMode.sharedPBits ? kMode.subsets : 0;
-  constexpr unsigned kIndexPos = kPBitPos + kPBitCount;
-  constexpr unsigned kIndexLength = 16 * kMode.indexBits - kMode.subsets;
-  constexpr unsigned kSecondaryPos = kIndexPos + kIndexLength;
-  constexpr unsigned kColourPrecision = kMode.colourBits + (kPBitCount ? 1 : 0);
-  constexpr unsigned kAlphaPrecision = kMode.alphaBits ? kMode.alphaBits + (kPBitCount ? 1 : 0) : 0;
-  using Endpoints = std::make_index_sequence<kEndpoints>;
+struct Bc7Fields {
+  static constexpr Bc7Mode kMode = kModes[kModeNumber];
+  static constexpr unsigned kEndpoints = 2 * kMode.subsets;
+  static constexpr unsigned kPartitionPos = kModeNumber + 1;
+  static constexpr unsigned kRotationPos = kPartitionPos + kMode.partitionBits;
+  static constexpr unsigned kSelectionPos = kRotationPos + kMode.rotationBits;
+  static constexpr unsigned kColourPos = kSelectionPos + kMode.indexSelectionBits;
+  static constexpr unsigned kAlphaPos = kColourPos + 3 * kEndpoints * kMode.colourBits;
+  static constexpr unsigned kPBitPos = kAlphaPos + kEndpoints * kMode.alphaBits;
+  static constexpr unsigned kPBitCount = kMode.endpointPBits ? kEndpoints : kMode.sharedPBits ? kMode.subsets : 0;
+  static constexpr unsigned kIndexPos = kPBitPos + kPBitCount;
+  static constexpr unsigned kIndexLength = 16 * kMode.indexBits - kMode.subsets;
+  static constexpr unsigned kSecondaryPos = kIndexPos + kIndexLength;
+  static constexpr unsigned kColourPrecision = kMode.colourBits + (kPBitCount ? 1 : 0);
+  static constexpr unsigned kAlphaPrecision = kMode.alphaBits ? kMode.alphaBits + (kPBitCount ? 1 : 0) : 0;
+};
 
-  const BlockBits bits(block);
-  const unsigned partition = bits.Get(kPartitionPos, kMode.partitionBits);
-  const unsigned rotation = bits.Get(kRotationPos, kMode.rotationBits);
-
+// The endpoints, widened to 8 bits with their p-bits and rotated, as blue|red and green|alpha.
+template <unsigned kModeNumber>
+void ReadEndpoints(const BlockBits& bits, unsigned rotation, uint32_t* blueRed, uint32_t* greenAlpha) {
+  using F = Bc7Fields<kModeNumber>;
+  constexpr Bc7Mode kMode = F::kMode;
+  using Endpoints = std::make_index_sequence<F::kEndpoints>;
   // Channel values, channel-major as stored: red, green, blue, alpha.
   uint32_t values[4][6];
-  ReadFields<kColourPos, kMode.colourBits>(bits, values[0], Endpoints());
-  ReadFields<kColourPos + kEndpoints * kMode.colourBits, kMode.colourBits>(bits, values[1], Endpoints());
-  ReadFields<kColourPos + 2 * kEndpoints * kMode.colourBits, kMode.colourBits>(bits, values[2], Endpoints());
-  if constexpr (kMode.alphaBits != 0) ReadFields<kAlphaPos, kMode.alphaBits>(bits, values[3], Endpoints());
+  ReadFields<F::kColourPos, kMode.colourBits>(bits, values[0], Endpoints());
+  ReadFields<F::kColourPos + F::kEndpoints * kMode.colourBits, kMode.colourBits>(bits, values[1], Endpoints());
+  ReadFields<F::kColourPos + 2 * F::kEndpoints * kMode.colourBits, kMode.colourBits>(bits, values[2], Endpoints());
+  if constexpr (kMode.alphaBits != 0) ReadFields<F::kAlphaPos, kMode.alphaBits>(bits, values[3], Endpoints());
   uint32_t pBits[6] = {0, 0, 0, 0, 0, 0};
-  if constexpr (kPBitCount != 0) ReadFields<kPBitPos, 1>(bits, pBits, std::make_index_sequence<kPBitCount>());
-
-  uint32_t blueRed[6], greenAlpha[6];
-  for (unsigned e = 0; e < kEndpoints; ++e) {
+  if constexpr (F::kPBitCount != 0) {
+    ReadFields<F::kPBitPos, 1>(bits, pBits, std::make_index_sequence<F::kPBitCount>());
+  }
+  for (unsigned e = 0; e < F::kEndpoints; ++e) {
     uint32_t channel[4];
     const uint32_t p = kMode.endpointPBits ? pBits[e] : pBits[e / 2];  // shared: one per subset
-    const unsigned shift = kPBitCount ? 1 : 0;
-    for (unsigned c = 0; c < 3; ++c) channel[c] = Widen<kColourPrecision>(values[c][e] << shift | p);
+    const unsigned shift = F::kPBitCount ? 1 : 0;
+    for (unsigned c = 0; c < 3; ++c) channel[c] = Widen<F::kColourPrecision>(values[c][e] << shift | p);
     if constexpr (kMode.alphaBits != 0) {
-      channel[3] = Widen<kAlphaPrecision>(values[3][e] << shift | p);
+      channel[3] = Widen<F::kAlphaPrecision>(values[3][e] << shift | p);
     } else {
       channel[3] = 255;
     }
@@ -134,71 +137,98 @@ void DecodeMode(const uint8_t* block, uint8_t* tile) {
     blueRed[e] = channel[2] | channel[0] << 16;
     greenAlpha[e] = channel[1] | channel[3] << 16;
   }
+}
 
-  if constexpr (kMode.secondaryIndexBits == 0) {
-    uint32_t palette[3][16];
-    for (unsigned s = 0; s < kMode.subsets; ++s) {
-      BuildPalette<kMode.indexBits>(blueRed[2 * s], greenAlpha[2 * s], blueRed[2 * s + 1], greenAlpha[2 * s + 1],
-                                    palette[s]);
-    }
-    // Anchor texels: 0, then the partition's ones in texel order.
-    unsigned anchors[3] = {0, 0, 0};
-    uint32_t subsetOf = 0;  // 2 bits a texel
-    if (kMode.subsets == 2) {
-      anchors[1] = kAnchor2[partition];
-      subsetOf = kPartitions2[partition];
-    } else if (kMode.subsets == 3) {
-      const unsigned second = kAnchor3Second[partition], third = kAnchor3Third[partition];
-      anchors[1] = second < third ? second : third;
-      anchors[2] = second < third ? third : second;
-      subsetOf = kPartitions3[partition];
-    }
-    // Up to 32 bits of indices in one word, else 64.
-    using Word = typename std::conditional<16 * kMode.indexBits <= 32, uint32_t, uint64_t>::type;
-    const Word field =
-        WidenAnchors<kMode.indexBits, Word>(Word(bits.Get64(kIndexPos, kIndexLength)), anchors, kMode.subsets);
-    constexpr unsigned kHalf = 8 * kMode.indexBits;
-    uint32_t low = uint32_t(field) & uint32_t((uint64_t(1) << kHalf) - 1);
-    uint32_t high = uint32_t(uint64_t(field) >> kHalf);
-    uint32_t subsetHigh = subsetOf >> 16;
-    constexpr uint32_t kMask = (1u << kMode.indexBits) - 1;
-    const uint32_t* flat = palette[0];
-    for (int i = 0; i < 8; ++i) {
-      StorePixel(tile + 4 * i, flat[(subsetOf & 3) * 16 + (low & kMask)]);
-      StorePixel(tile + 32 + 4 * i, flat[(subsetHigh & 3) * 16 + (high & kMask)]);
-      low >>= kMode.indexBits;
-      high >>= kMode.indexBits;
-      subsetOf >>= 2;
-      subsetHigh >>= 2;
-    }
+// Modes with one index a texel: each texel's index into the palette of its subset.
+template <unsigned kModeNumber>
+void WriteSubsetTexels(const BlockBits& bits, const uint32_t* blueRed, const uint32_t* greenAlpha, uint8_t* tile) {
+  using F = Bc7Fields<kModeNumber>;
+  constexpr Bc7Mode kMode = F::kMode;
+  const unsigned partition = bits.Get(F::kPartitionPos, kMode.partitionBits);
+  uint32_t palette[3][16];
+  for (unsigned s = 0; s < kMode.subsets; ++s) {
+    BuildPalette<kMode.indexBits>(blueRed[2 * s], greenAlpha[2 * s], blueRed[2 * s + 1], greenAlpha[2 * s + 1],
+                                  palette[s]);
+  }
+  // Anchor texels: 0, then the partition's ones in texel order.
+  unsigned anchors[3] = {0, 0, 0};
+  uint32_t subsetOf = 0;  // 2 bits a texel
+  if (kMode.subsets == 2) {
+    anchors[1] = kAnchor2[partition];
+    subsetOf = kPartitions2[partition];
+  } else if (kMode.subsets == 3) {
+    const unsigned second = kAnchor3Second[partition], third = kAnchor3Third[partition];
+    anchors[1] = second < third ? second : third;
+    anchors[2] = second < third ? third : second;
+    subsetOf = kPartitions3[partition];
+  }
+  // Up to 32 bits of indices in one word, else 64.
+  using Word = typename std::conditional<16 * kMode.indexBits <= 32, uint32_t, uint64_t>::type;
+  const Word field =
+      WidenAnchors<kMode.indexBits, Word>(Word(bits.Get64(F::kIndexPos, F::kIndexLength)), anchors, kMode.subsets);
+  constexpr unsigned kHalf = 8 * kMode.indexBits;
+  uint32_t low = uint32_t(field) & uint32_t((uint64_t(1) << kHalf) - 1);
+  uint32_t high = uint32_t(uint64_t(field) >> kHalf);
+  uint32_t subsetHigh = subsetOf >> 16;
+  constexpr uint32_t kMask = (1u << kMode.indexBits) - 1;
+  const uint32_t* flat = palette[0];
+  for (int i = 0; i < 8; ++i) {
+    StorePixel(tile + 4 * i, flat[(subsetOf & 3) * 16 + (low & kMask)]);
+    StorePixel(tile + 32 + 4 * i, flat[(subsetHigh & 3) * 16 + (high & kMask)]);
+    low >>= kMode.indexBits;
+    high >>= kMode.indexBits;
+    subsetOf >>= 2;
+    subsetHigh >>= 2;
+  }
+}
+
+// Modes 4 and 5: one subset, separate colour and alpha indices (2 and 3 bits, or 2 and 2). The
+// index selection bit of mode 4 makes the 3-bit indices drive colour instead of alpha.
+template <unsigned kModeNumber>
+void WriteSeparateIndexTexels(const BlockBits& bits, unsigned rotation, const uint32_t* blueRed,
+                              const uint32_t* greenAlpha, uint8_t* tile) {
+  using F = Bc7Fields<kModeNumber>;
+  constexpr unsigned kBits1 = F::kMode.indexBits, kBits2 = F::kMode.secondaryIndexBits;
+  const unsigned selection = bits.Get(F::kSelectionPos, F::kMode.indexSelectionBits);
+  const unsigned anchor0 = 0;
+  const uint64_t primary = WidenAnchors<kBits1, uint64_t>(bits.Get64(F::kIndexPos, F::kIndexLength), &anchor0, 1);
+  const uint64_t secondary =
+      WidenAnchors<kBits2, uint64_t>(bits.Get64(F::kSecondaryPos, 16 * kBits2 - 1), &anchor0, 1);
+  uint32_t palette1[16], palette2[16];
+  BuildPalette<kBits1>(blueRed[0], greenAlpha[0], blueRed[1], greenAlpha[1], palette1);
+  BuildPalette<kBits2>(blueRed[0], greenAlpha[0], blueRed[1], greenAlpha[1], palette2);
+  // The byte the alpha index drives: alpha, or the channel rotated into alpha's place.
+  static const uint32_t kAlphaDriven[4] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+  const uint32_t alphaMask = kAlphaDriven[rotation];
+  // Primary indices drive colour unless selection says otherwise.
+  const uint32_t mask1 = selection ? alphaMask : ~alphaMask;
+  uint32_t a = uint32_t(primary), b = uint32_t(secondary);
+  uint32_t aHigh = uint32_t(primary >> (8 * kBits1)), bHigh = uint32_t(secondary >> (8 * kBits2));
+  for (int i = 0; i < 8; ++i) {
+    StorePixel(tile + 4 * i,
+               (palette1[a & ((1u << kBits1) - 1)] & mask1) | (palette2[b & ((1u << kBits2) - 1)] & ~mask1));
+    StorePixel(tile + 32 + 4 * i,
+               (palette1[aHigh & ((1u << kBits1) - 1)] & mask1) | (palette2[bHigh & ((1u << kBits2) - 1)] & ~mask1));
+    a >>= kBits1;
+    b >>= kBits2;
+    aHigh >>= kBits1;
+    bHigh >>= kBits2;
+  }
+}
+
+// Out of line, a function a mode, as before the split: folded into one, the eight modes cost 1 %
+// more instructions (callgrind, the benchmark's BC7 file).
+template <unsigned kModeNumber>
+[[gnu::noinline]] void DecodeMode(const uint8_t* block, uint8_t* tile) {
+  using F = Bc7Fields<kModeNumber>;
+  const BlockBits bits(block);
+  const unsigned rotation = bits.Get(F::kRotationPos, F::kMode.rotationBits);
+  uint32_t blueRed[6], greenAlpha[6];
+  ReadEndpoints<kModeNumber>(bits, rotation, blueRed, greenAlpha);
+  if constexpr (F::kMode.secondaryIndexBits == 0) {
+    WriteSubsetTexels<kModeNumber>(bits, blueRed, greenAlpha, tile);
   } else {
-    // Modes 4 and 5: one subset, separate colour and alpha indices (2 and 3 bits, or 2 and 2). The
-    // index selection bit of mode 4 makes the 3-bit indices drive colour instead of alpha.
-    constexpr unsigned kBits1 = kMode.indexBits, kBits2 = kMode.secondaryIndexBits;
-    const unsigned selection = bits.Get(kSelectionPos, kMode.indexSelectionBits);
-    const unsigned anchor0 = 0;
-    const uint64_t primary = WidenAnchors<kBits1, uint64_t>(bits.Get64(kIndexPos, kIndexLength), &anchor0, 1);
-    const uint64_t secondary = WidenAnchors<kBits2, uint64_t>(bits.Get64(kSecondaryPos, 16 * kBits2 - 1), &anchor0, 1);
-    uint32_t palette1[16], palette2[16];
-    BuildPalette<kBits1>(blueRed[0], greenAlpha[0], blueRed[1], greenAlpha[1], palette1);
-    BuildPalette<kBits2>(blueRed[0], greenAlpha[0], blueRed[1], greenAlpha[1], palette2);
-    // The byte the alpha index drives: alpha, or the channel rotated into alpha's place.
-    static const uint32_t kAlphaDriven[4] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
-    const uint32_t alphaMask = kAlphaDriven[rotation];
-    // Primary indices drive colour unless selection says otherwise.
-    const uint32_t mask1 = selection ? alphaMask : ~alphaMask;
-    uint32_t a = uint32_t(primary), b = uint32_t(secondary);
-    uint32_t aHigh = uint32_t(primary >> (8 * kBits1)), bHigh = uint32_t(secondary >> (8 * kBits2));
-    for (int i = 0; i < 8; ++i) {
-      StorePixel(tile + 4 * i,
-                 (palette1[a & ((1u << kBits1) - 1)] & mask1) | (palette2[b & ((1u << kBits2) - 1)] & ~mask1));
-      StorePixel(tile + 32 + 4 * i,
-                 (palette1[aHigh & ((1u << kBits1) - 1)] & mask1) | (palette2[bHigh & ((1u << kBits2) - 1)] & ~mask1));
-      a >>= kBits1;
-      b >>= kBits2;
-      aHigh >>= kBits1;
-      bHigh >>= kBits2;
-    }
+    WriteSeparateIndexTexels<kModeNumber>(bits, rotation, blueRed, greenAlpha, tile);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "dds/byte_order.h"
 #include "dds/channel_convert.h"
 #include "dds/half_bytes.h"
+#include "dds/invariant.h"
 #include "dds/pixel_pack.h"
 #include "dds/sink_layouts.h"
 #include "dds/yuv.h"
@@ -338,6 +339,7 @@ bool WriteRowImage(const PixelFormatInfo& format, const LevelLayout& level, cons
     }
   }
   if (format.hasPalette) {
+    BRELLIN_INVARIANT(palette != nullptr);  // the codec finds the palette before any row
     if (palette == nullptr) return false;
     // Entries are red, green, blue, flags (PALETTEENTRY order); a texture palette's flags are its
     // alpha, as DirectXTex reads P8.
@@ -351,6 +353,7 @@ bool WriteRowImage(const PixelFormatInfo& format, const LevelLayout& level, cons
   }
   const RowFunction row =
       WithLayout(sink.layout, [&](auto layout) { return ChooseRowFunction<decltype(layout)>(format, context); });
+  BRELLIN_INVARIANT(row != nullptr);  // every row format of the table has its writer
   if (row == nullptr) return false;
   const uint8_t* source = pixels;
   const size_t rowBytes = static_cast<size_t>(level.rowBytes);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "dds/block_decoders.h"
+#include "dds/invariant.h"
 #include "dds/sink_layouts.h"
 
 namespace brellin::dds {
@@ -78,7 +79,8 @@ void WriteBlocksOf(const PixelFormatInfo& format, const LevelLayout& level, cons
     case PixelDecoder::kBc7:
       return WriteBlocks<L, DecodeBc7Block>(format, level, pixels, sink);
     default:
-      return;  // not a block format
+      BRELLIN_INVARIANT(!"every block format of the table has its decoder");
+      return;
   }
 }
 

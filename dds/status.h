@@ -23,7 +23,7 @@ enum class StatusCode : uint8_t {
 // What an unsupported format was named by.
 enum class FormatOrigin : uint8_t { kNone, kFourCc, kDxgi, kBitMasks, kFlags };
 
-struct Status {
+struct [[nodiscard]] Status {
   StatusCode code = StatusCode::kOk;
   uint64_t needed = 0;
   uint64_t present = 0;

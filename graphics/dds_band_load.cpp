@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dds/codec.h"
+#include "dds/invariant.h"
 #include "parallel/band_runner.h"
 #include "graphics/dds_surface.h"
 
@@ -24,12 +25,23 @@ class BandBuffers {
     count_ = count;
     return block_ != nullptr;
   }
-  uint8_t* ForThread(uint32_t thread) const { return thread < count_ ? block_.get() + bytes_ * thread : nullptr; }
+  // Null past the count: a runner that broke its numbering.
+  uint8_t* Take(uint32_t thread) {
+    BRELLIN_INVARIANT(thread < count_);
+    if (thread >= count_) return nullptr;
+    BRELLIN_INVARIANT(!held_[thread].exchange(true));  // no two bands on one thread number at once
+    return block_.get() + bytes_ * thread;
+  }
+  void Give(uint32_t thread) {
+    BRELLIN_INVARIANT(held_[thread].exchange(false));
+    static_cast<void>(thread);
+  }
 
  private:
   std::unique_ptr<uint8_t[]> block_;
   size_t bytes_ = 0;
   uint32_t count_ = 0;
+  std::atomic<bool> held_[dds::kMostBandThreads] = {};  // touched by the checking builds alone
 };
 
 struct BandLoad {
@@ -43,17 +55,21 @@ struct BandLoad {
   uint32_t bandRows;
   dds::PixelSink sink;
   BandBuffers buffers;
-  std::atomic<int> failure{0};  // the first HResult that failed, 0 while none has
+  // Set by the first band that fails, which alone writes what failed; read once the runner is done.
+  std::atomic<bool> failed{false};
+  HResult failure = kOk;
+  dds::Status refusal;  // the codec's reason, when it refused
 };
 
-void Fail(BandLoad& load, HResult result) {
-  int none = 0;
-  load.failure.compare_exchange_strong(none, static_cast<int>(result));
+void Fail(BandLoad& load, HResult result, const dds::Status& refusal = dds::kOk) {
+  if (load.failed.exchange(true)) return;
+  load.failure = result;
+  load.refusal = refusal;
 }
 
 // Reads and decodes the file's bands [begin, end) through one of the buffers.
 void LoadBandsThrough(BandLoad& load, uint8_t* buffer, uint32_t begin, uint32_t end) {
-  for (uint32_t band = begin; band < end && load.failure.load(std::memory_order_relaxed) == 0; ++band) {
+  for (uint32_t band = begin; band < end && !load.failed.load(std::memory_order_relaxed); ++band) {
     const uint32_t first = band * load.bandRows;
     const uint32_t rows = load.rowCount - first < load.bandRows ? load.rowCount - first : load.bandRows;
     if (!load.file->ReadAt(load.pixelsOffset + first * load.rowBytes, buffer,
@@ -62,15 +78,16 @@ void LoadBandsThrough(BandLoad& load, uint8_t* buffer, uint32_t begin, uint32_t 
     }
     const dds::Status status = dds::DecodeRows(load.prefix, load.prefixBytes, load.fileSize, dds::Subresource{},
                                                first, rows, buffer, load.sink);
-    if (!status.ok()) return Fail(load, ToHResult(status));
+    if (!status.ok()) return Fail(load, ToHResult(status), status);
   }
 }
 
 void LoadBands(void* context, uint32_t thread, uint32_t begin, uint32_t end) {
   BandLoad& load = *static_cast<BandLoad*>(context);
-  uint8_t* buffer = load.buffers.ForThread(thread);
-  if (buffer == nullptr) return Fail(load, kInvalidCall);  // a runner that broke its numbering
+  uint8_t* buffer = load.buffers.Take(thread);
+  if (buffer == nullptr) return Fail(load, kInvalidCall);
   LoadBandsThrough(load, buffer, begin, end);
+  load.buffers.Give(thread);
 }
 
 }  // namespace
@@ -137,8 +154,9 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   const uint64_t bandOutputBytes = uint64_t{bandRows} * range.rowHeight * target.width * dds::BytesPerPixel(layout);
   runner.Run(bands, bandOutputBytes, LoadBands, &load);
   result = surface->UnlockRect();
-  const int failure = load.failure.load();
-  return failure != 0 ? static_cast<HResult>(failure) : result;
+  if (!load.failed.load()) return result;
+  // The refusal's reason kept on the calling thread, not the worker's.
+  return load.refusal.ok() ? load.failure : ToHResult(load.refusal);
 }
 
 }  // namespace brellin::graphics

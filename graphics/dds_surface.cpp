@@ -17,7 +17,14 @@ bool SinkLayoutOf(int32_t format, dds::PixelLayout* layout) {
   return false;
 }
 
+namespace {
+
+thread_local dds::Status lastRefusal;
+
+}  // namespace
+
 HResult ToHResult(const dds::Status& status) {
+  if (!status.ok()) lastRefusal = status;
   switch (status.code) {
     case dds::StatusCode::kOk:
       return kOk;
@@ -28,6 +35,10 @@ HResult ToHResult(const dds::Status& status) {
       return kInvalidData;
   }
 }
+
+dds::Status LastRefusal() { return lastRefusal; }
+
+void ForgetRefusal() { lastRefusal = dds::kOk; }
 
 HResult ReadDdsImageInfo(const uint8_t* data, size_t size, ImageFileInfo* info) {
   return ReadDdsImageInfo(data, size, size, info);

@@ -15,8 +15,13 @@ namespace brellin::graphics {
 bool SinkLayoutOf(int32_t format, dds::PixelLayout* layout);
 
 // kOk for ok, kInvalidCall for a bad argument or a surface that does not fit, kInvalidData for
-// any file the codec refuses.
+// any file the codec refuses. A refusal is kept as this thread's last (LastRefusal).
 HResult ToHResult(const dds::Status& status);
+
+// The codec's reason behind the last refusal ToHResult turned into a platform result on this
+// thread since ForgetRefusal (ok when none), so the plug-in's edge can say why it refused an image.
+dds::Status LastRefusal();
+void ForgetRefusal();
 
 // Width and height of the image the plug-in shows (mip level 0 of the first face, slice or item),
 // with its depth, mip levels and Direct3D 9 format code (0 when it has none).

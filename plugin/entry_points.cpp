@@ -11,12 +11,14 @@
 #include "abi/status_code.h"
 #include "decode/page_decode.h"
 #include "decode/scaled_decode.h"
+#include "graphics/dds_surface.h"
 #include "graphics/display_context.h"
 #include "image/open_image.h"
 #include "plugin/about_dialog.h"
 #include "plugin/error_messages.h"
 #include "plugin/identity.h"
 #include "plugin/module_instance.h"
+#include "plugin/refusal_log.h"
 
 using brellin::ImageHandle;
 
@@ -87,8 +89,14 @@ BRELLIN_API IDP_OpenImage(const brellin::OpenRequest* request, void** handle) {
   if (!Given(request, handle)) return brellin::ImageError;
   return Guarded(brellin::ImageError, [request, handle] {
     ImageHandle* opened = nullptr;
+    brellin::graphics::ForgetRefusal();
     const int32_t status = brellin::OpenImage(request, &opened);
-    if (status == brellin::Ok) *handle = opened;
+    if (status == brellin::Ok) {
+      *handle = opened;
+    } else if (const brellin::dds::Status refusal = brellin::graphics::LastRefusal(); !refusal.ok()) {
+      const bool fromBuffer = request->data != nullptr && request->dataSize != 0;
+      brellin::LogRefusal(fromBuffer ? nullptr : request->path, refusal);
+    }
     return status;
   });
 }

@@ -2,6 +2,7 @@
 // information, whole-page and cropped DIB blocks, and the scaled line-by-line thumbnail.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -164,6 +165,42 @@ TEST_F(HostRoad, UnreadableSourcesFailWithImageError) {
     EXPECT_EQ(api().OpenImage(&request, &handle), -6);
     EXPECT_EQ(handle, kUntouched);
   }
+}
+
+// The host's interface has no room for the codec's reason; the debug log line carries it, from a
+// buffer and from a path alike.
+TEST_F(HostRoad, ARefusalsReasonReachesTheDebugLog) {
+  std::vector<uint8_t> truncated = ReadBytes(kRoad);
+  truncated.resize(2000);
+  const std::string cut = ::testing::TempDir() + "brellin_cut_first_level.dds";
+  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(truncated.data()), 2000);
+  struct Case {
+    brellin::OpenRequest request;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{0, nullptr, truncated.data(), 2000}, "Brellin: cannot open the buffer: data too short: 32,896 bytes needed, 2,000 present\n"},
+      {{0, cut.c_str(), nullptr, 0}, "Brellin: cannot open " + cut + ": data too short: 32,896 bytes needed, 2,000 present\n"},
+  };
+#if defined(_WIN32)
+  _putenv_s("BRELLIN_DEBUG_LOG", "1");
+#else
+  setenv("BRELLIN_DEBUG_LOG", "1", 1);
+#endif
+  for (const Case& c : cases) {
+    void* handle = kUntouched;
+    ::testing::internal::CaptureStderr();
+    const int32_t status = api().OpenImage(&c.request, &handle);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, -6);
+    EXPECT_EQ(logged, c.line);
+  }
+#if defined(_WIN32)
+  _putenv_s("BRELLIN_DEBUG_LOG", "");
+#else
+  unsetenv("BRELLIN_DEBUG_LOG");
+#endif
+  std::remove(cut.c_str());
 }
 
 TEST_F(HostRoad, CroppedBlocksAreThoseRowsOfTheWholePage) {
