@@ -24,10 +24,22 @@ Status DescribeAndPlace(const uint8_t* head, size_t headSize, uint64_t fileSize,
                            SubresourceIndex{which.mip, which.image, which.slice}, offset, level);
 }
 
-// kDataTooShort unless the file's bytes hold the whole subresource.
-Status CheckPresent(uint64_t offset, const LevelLayout& level, uint64_t fileSize) {
-  const uint64_t end = offset > UINT64_MAX - level.sliceBytes ? UINT64_MAX : offset + level.sliceBytes;
-  return end > fileSize ? Fail(StatusCode::kDataTooShort, end, fileSize) : kOk;
+// One subresource to decode: the file described and the subresource placed in it.
+struct Placed {
+  ImageDescription description;
+  uint64_t offset = 0;
+  LevelLayout level;
+};
+
+// The same, kDataTooShort unless the file's bytes hold the whole subresource.
+Status PlacePresent(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which, Placed* placed) {
+  const Status status =
+      DescribeAndPlace(head, headSize, fileSize, which, &placed->description, &placed->offset, &placed->level);
+  if (!status.ok()) return status;
+  const uint64_t bytes = placed->level.sliceBytes;
+  return RangeWithin(placed->offset, bytes, fileSize)
+             ? kOk
+             : Fail(StatusCode::kDataTooShort, RangeEnd(placed->offset, bytes), fileSize);
 }
 
 // One decode's unit rows [firstRow, firstRow + the band's rows), cut into bands that each write
@@ -77,8 +89,8 @@ Status WriteUnitRows(const ImageDescription& description, const LevelLayout& lev
   const PixelFormatInfo& format = description.format;
   const uint8_t* palette = nullptr;
   if (format.hasPalette) {
-    if (description.layout.paletteOffset > size || size - description.layout.paletteOffset < kPaletteBytes) {
-      return Fail(StatusCode::kDataTooShort, description.layout.paletteOffset + kPaletteBytes, size);
+    if (!RangeWithin(description.layout.paletteOffset, kPaletteBytes, size)) {
+      return Fail(StatusCode::kDataTooShort, RangeEnd(description.layout.paletteOffset, kPaletteBytes), size);
     }
     palette = data + description.layout.paletteOffset;
   }
@@ -116,7 +128,10 @@ Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageIn
                     RowOf(format).d3dFormat,
                     description.container.hasDx10,
                     layout.firstEnd,
-                    layout.endOffset};
+                    layout.endOffset,
+                    layout.dataOffset,
+                    description.format.hasPalette ? layout.paletteOffset : 0,
+                    description.format.hasPalette ? static_cast<uint32_t>(kPaletteBytes) : 0};
   return kOk;
 }
 
@@ -136,28 +151,23 @@ Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize
 
 Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink,
               const BandRunner* runner) {
-  ImageDescription description;
-  uint64_t offset = 0;
-  LevelLayout level;
-  Status status = DescribeAndPlace(data, size, size, which, &description, &offset, &level);
-  if (status.ok()) status = CheckPresent(offset, level, size);
+  Placed placed;
+  const Status status = PlacePresent(data, size, size, which, &placed);
   if (!status.ok()) return status;
-  return WriteUnitRows(description, level, 0, level.rowCount, data + offset, data, size, sink, runner);
+  return WriteUnitRows(placed.description, placed.level, 0, placed.level.rowCount, data + placed.offset, data, size,
+                       sink, runner);
 }
 
 Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
                   uint32_t firstRow, uint32_t rowCount, const uint8_t* rows, const PixelSink& sink,
                   const BandRunner* runner) {
-  ImageDescription description;
-  uint64_t offset = 0;
-  LevelLayout level;
-  Status status = DescribeAndPlace(head, headSize, fileSize, which, &description, &offset, &level);
-  if (status.ok()) status = CheckPresent(offset, level, fileSize);
+  Placed placed;
+  const Status status = PlacePresent(head, headSize, fileSize, which, &placed);
   if (!status.ok()) return status;
-  if (rows == nullptr || firstRow > level.rowCount || rowCount > level.rowCount - firstRow) {
+  if (rows == nullptr || firstRow > placed.level.rowCount || rowCount > placed.level.rowCount - firstRow) {
     return Fail(StatusCode::kBadArgument);
   }
-  return WriteUnitRows(description, level, firstRow, rowCount, rows, head, headSize, sink, runner);
+  return WriteUnitRows(placed.description, placed.level, firstRow, rowCount, rows, head, headSize, sink, runner);
 }
 
 }  // namespace brellin::dds

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "dds/band_work.h"
+#include "dds/byte_range.h"
 #include "dds/formats.h"
 #include "dds/pixel_sink.h"
 #include "dds/status.h"
@@ -29,7 +30,24 @@ struct ImageInfo {
   bool dx10Header;
   uint64_t firstEnd;    // one past the first subresource: the bytes a file must hold to be read at all
   uint64_t endOffset;   // one past the last subresource (UINT64_MAX when no file could hold it)
+  uint64_t pixelsOffset;   // of the first subresource's first byte: the headers and any palette lie before it
+  uint64_t paletteOffset;  // of the palette's first byte, and its bytes (0 when the format has none)
+  uint32_t paletteBytes;
 };
+
+// The headers and any palette, every byte before the first pixel (what DecodeRows needs beside
+// the rows), made from a file's head: its first fromHead bytes, then the file's bytes from
+// readOffset up to bytes, read by the caller.
+struct HeadersAndPalette {
+  uint64_t bytes;
+  size_t fromHead;
+  uint64_t readOffset;
+};
+
+constexpr HeadersAndPalette PlanHeadersAndPalette(const ImageInfo& info, size_t headSize) {
+  const size_t fromHead = headSize < info.pixelsOffset ? headSize : static_cast<size_t>(info.pixelsOffset);
+  return HeadersAndPalette{info.pixelsOffset, fromHead, fromHead};
+}
 
 // Image = item × faces + face.
 struct Subresource {

@@ -26,11 +26,7 @@ bool Texture::Open(const std::string& path, std::string* reason) {
   return true;
 }
 
-uint64_t Texture::dataBytes() const {
-  dds::SubresourceRange first{};
-  if (!dds::LocateSubresource(file_.data(), file_.size(), file_.size(), {}, &first).ok()) return 0;
-  return std::min<uint64_t>(info_.endOffset, file_.size()) - first.offset;
-}
+uint64_t Texture::dataBytes() const { return std::min<uint64_t>(info_.endOffset, file_.size()) - info_.pixelsOffset; }
 
 bool Texture::hasAlpha() const { return thumbnail::HasAlpha(info_); }
 

@@ -56,6 +56,9 @@ class RecordingPlatform final : public brellin::graphics::Platform {
   HResult LoadSurfaceFromFileInMemory(Surface* surface, const void* data, uint32_t size) override {
     return inner_.LoadSurfaceFromFileInMemory(surface, data, size);
   }
+  HResult OpenImageFile(const char* path, brellin::graphics::ImageFile** file) override {
+    return inner_.OpenImageFile(path, file);
+  }
   void* GlobalAllocZeroed(size_t bytes) override {
     // Anything above the cap must have been refused before it got here.
     ROAD_CHECK(bytes <= brellin::kMaxHostBlockBytes);

@@ -1,5 +1,6 @@
 #include "graphics/dds_band_load.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -95,25 +96,32 @@ void LoadBands(void* context, uint32_t thread, uint32_t begin, uint32_t end) {
 HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
                                 ByteStream& file) {
   if (surface == nullptr || head == nullptr || headSize == 0) return kInvalidCall;
+  dds::ImageInfo image;
+  const dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
+  if (!status.ok()) return ToHResult(status);
+  return LoadDdsBandsIntoSurface(surface, head, headSize, fileSize, image, file);
+}
+
+HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                const dds::ImageInfo& image, ByteStream& file) {
+  if (surface == nullptr || head == nullptr || headSize == 0) return kInvalidCall;
   const SurfaceDescription target = surface->Describe();
   dds::PixelLayout layout;
   if (!SinkLayoutOf(target.format, &layout)) return kInvalidCall;
-  dds::ImageInfo image;
-  dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
-  if (!status.ok()) return ToHResult(status);
   if (target.width != image.width || target.height != image.height) return kInvalidCall;
   dds::SubresourceRange range;
-  status = dds::LocateSubresource(head, headSize, fileSize, dds::Subresource{}, &range);
+  dds::Status status = dds::LocateSubresource(head, headSize, fileSize, dds::Subresource{}, &range);
   if (!status.ok()) return ToHResult(status);
   if (range.rowBytes == 0 || range.rowBytes > kMostFileBandBytes * dds::kMostBandThreads) return kInvalidData;
 
   // The headers and any palette: all before the first pixel, a few KiB at most.
-  const size_t prefixBytes = static_cast<size_t>(range.offset);
+  const dds::HeadersAndPalette plan = dds::PlanHeadersAndPalette(image, headSize);
+  const size_t prefixBytes = static_cast<size_t>(plan.bytes);
   std::unique_ptr<uint8_t[]> prefix(new (std::nothrow) uint8_t[prefixBytes]);
   if (prefix == nullptr) return kOutOfMemory;
-  const size_t fromHead = headSize < prefixBytes ? headSize : prefixBytes;
-  for (size_t i = 0; i < fromHead; ++i) prefix[i] = head[i];
-  if (fromHead < prefixBytes && !file.ReadAt(fromHead, prefix.get() + fromHead, prefixBytes - fromHead)) {
+  std::copy(head, head + plan.fromHead, prefix.get());
+  if (plan.readOffset < plan.bytes &&
+      !file.ReadAt(plan.readOffset, prefix.get() + plan.readOffset, prefixBytes - static_cast<size_t>(plan.readOffset))) {
     return kInvalidData;
   }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dds/codec.h"
 #include "graphics/platform.h"
 
 namespace brellin::graphics {
@@ -31,5 +32,9 @@ class ByteStream {
 // locked; a file that ends before the image does, in whatever band, answers kInvalidData.
 HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
                                 ByteStream& file);
+
+// The same for a head already described by dds::ReadInfo (image), as an opened file keeps it.
+HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
+                                const dds::ImageInfo& image, ByteStream& file);
 
 }  // namespace brellin::graphics

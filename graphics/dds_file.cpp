@@ -5,6 +5,7 @@
 
 #include "graphics/dds_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -17,6 +18,7 @@
 
 #include "dds/codec.h"
 #include "graphics/dds_band_load.h"
+#include "graphics/dds_surface.h"
 
 namespace brellin::graphics {
 
@@ -95,27 +97,85 @@ HResult ReadHead(OpenFile& stream, uint8_t* head, size_t* headSize, uint64_t* fi
   return stream.Read(head, *headSize) ? kOk : kInvalidData;
 }
 
+// The file opened once: its head read and described once, its size, and its reads for the bands.
+class OpenedDdsFile final : public ImageFile {
+ public:
+  explicit OpenedDdsFile(const char* path) : stream_(path) {
+    read_ = ReadHead(stream_, head_, &headSize_, &fileSize_);
+    if (Succeeded(read_)) described_ = dds::ReadInfo(head_, headSize_, fileSize_, &image_);
+  }
+
+  HResult GetInfo(ImageFileInfo* info) override {
+    if (info == nullptr) return kInvalidCall;
+    if (!Succeeded(read_)) return read_;
+    if (!described_.ok()) return ToHResult(described_);
+    *info = ToImageFileInfo(image_);
+    return kOk;
+  }
+  HResult LoadSurface(Surface* surface) override {
+    if (!Succeeded(read_)) return read_;
+    if (!described_.ok()) return ToHResult(described_);
+    return LoadDdsBandsIntoSurface(surface, head_, headSize_, fileSize_, image_, stream_);
+  }
+  void Release() override { delete this; }
+
+  HResult CopyHead(FileBytes* file) const {
+    if (!Succeeded(read_)) return read_;
+    std::unique_ptr<uint8_t[]> head(new (std::nothrow) uint8_t[headSize_]);
+    if (head == nullptr) return kOutOfMemory;
+    std::copy(head_, head_ + headSize_, head.get());
+    file->Reset(std::move(head), headSize_, fileSize_);
+    return kOk;
+  }
+
+ private:
+  ~OpenedDdsFile() = default;
+
+  OpenFile stream_;
+  uint8_t head_[dds::kHeadBytes];
+  size_t headSize_ = 0;
+  uint64_t fileSize_ = 0;
+  HResult read_ = kInvalidData;
+  dds::Status described_;
+  dds::ImageInfo image_{};
+};
+
 }  // namespace
 
+HResult OpenDdsFile(const char* path, ImageFile** file) {
+  *file = new (std::nothrow) OpenedDdsFile(path);
+  return *file != nullptr ? kOk : kOutOfMemory;
+}
+
 HResult ReadFileHead(const char* path, FileBytes* file) {
-  OpenFile stream(path);
-  std::unique_ptr<uint8_t[]> head(new (std::nothrow) uint8_t[dds::kHeadBytes]);
-  if (head == nullptr) return kOutOfMemory;
-  size_t headSize = 0;
-  uint64_t fileSize = 0;
-  const HResult result = ReadHead(stream, head.get(), &headSize, &fileSize);
-  if (Succeeded(result)) file->Reset(std::move(head), headSize, fileSize);
+  OpenedDdsFile* opened = new (std::nothrow) OpenedDdsFile(path);
+  if (opened == nullptr) return kOutOfMemory;
+  const HResult result = opened->CopyHead(file);
+  opened->Release();
   return result;
 }
 
-HResult LoadDdsFileIntoSurface(Surface* surface, const char* path) {
-  OpenFile stream(path);
-  uint8_t head[dds::kHeadBytes];
-  size_t headSize = 0;
-  uint64_t fileSize = 0;
-  const HResult result = ReadHead(stream, head, &headSize, &fileSize);
+namespace {
+
+// Opens the file, hands it to use and releases it.
+template <typename Use>
+HResult WithOpenedFile(const char* path, Use use) {
+  ImageFile* file = nullptr;
+  HResult result = OpenDdsFile(path, &file);
   if (!Succeeded(result)) return result;
-  return LoadDdsBandsIntoSurface(surface, head, headSize, fileSize, stream);
+  result = use(*file);
+  file->Release();
+  return result;
+}
+
+}  // namespace
+
+HResult ReadDdsFileInfo(const char* path, ImageFileInfo* info) {
+  return WithOpenedFile(path, [info](ImageFile& file) { return file.GetInfo(info); });
+}
+
+HResult LoadDdsFileIntoSurface(Surface* surface, const char* path) {
+  return WithOpenedFile(path, [surface](ImageFile& file) { return file.LoadSurface(surface); });
 }
 
 }  // namespace brellin::graphics

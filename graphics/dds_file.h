@@ -33,6 +33,14 @@ class FileBytes {
 // cannot be opened or read, or is empty.
 graphics::HResult ReadFileHead(const char* path, FileBytes* file);
 
+// The file opened once: GetInfo answers ReadDdsFileInfo's and LoadSurface LoadDdsFileIntoSurface's
+// from one open file and one description of its head. kOutOfMemory alone fails the opening.
+graphics::HResult OpenDdsFile(const char* path, ImageFile** file);
+
+// The information call of graphics/dds_surface.h on the file's head and size; kInvalidData as
+// ReadFileHead.
+graphics::HResult ReadDdsFileInfo(const char* path, ImageFileInfo* info);
+
 // Decodes the file's first image into the whole surface a band at a time (graphics/
 // dds_band_load.h), reading no further than the image's end. kInvalidData as ReadFileHead, for a
 // file the codec refuses (checked on the head, before the surface is locked) and for one that

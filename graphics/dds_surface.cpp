@@ -36,6 +36,10 @@ HResult ToHResult(const dds::Status& status) {
   }
 }
 
+ImageFileInfo ToImageFileInfo(const dds::ImageInfo& image) {
+  return ImageFileInfo{image.width, image.height, image.depth, image.mipLevels, image.d3dFormat};
+}
+
 dds::Status LastRefusal() { return lastRefusal; }
 
 void ForgetRefusal() { lastRefusal = dds::kOk; }
@@ -49,7 +53,7 @@ HResult ReadDdsImageInfo(const uint8_t* head, size_t headSize, uint64_t fileSize
   dds::ImageInfo image;
   const dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
   if (!status.ok()) return ToHResult(status);
-  *info = ImageFileInfo{image.width, image.height, image.depth, image.mipLevels, image.d3dFormat};
+  *info = ToImageFileInfo(image);
   return kOk;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dds/codec.h"
 #include "dds/pixel_sink.h"
 #include "dds/status.h"
 #include "graphics/platform.h"
@@ -22,6 +23,9 @@ HResult ToHResult(const dds::Status& status);
 // thread since ForgetRefusal (ok when none), so the plug-in's edge can say why it refused an image.
 dds::Status LastRefusal();
 void ForgetRefusal();
+
+// The codec's information as the image operations report it.
+ImageFileInfo ToImageFileInfo(const dds::ImageInfo& image);
 
 // Width and height of the image the plug-in shows (mip level 0 of the first face, slice or item),
 // with its depth, mip levels and Direct3D 9 format code (0 when it has none).

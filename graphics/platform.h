@@ -99,6 +99,18 @@ class Surface {
   ~Surface() = default;
 };
 
+// An image file opened once by path for its information and its load: the file is opened, its
+// head read and described once, and the load reads what it needs from the same open file.
+class ImageFile {
+ public:
+  virtual HResult GetInfo(ImageFileInfo* info) = 0;
+  virtual HResult LoadSurface(Surface* surface) = 0;
+  virtual void Release() = 0;
+
+ protected:
+  ~ImageFile() = default;
+};
+
 class Device {
  public:
   virtual HResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, int32_t format, uint32_t pool,
@@ -132,6 +144,9 @@ class Platform {
   virtual HResult GetImageInfoFromFileInMemory(const void* data, uint32_t size, ImageFileInfo* info) = 0;
   virtual HResult LoadSurfaceFromFile(Surface* surface, const char* path) = 0;
   virtual HResult LoadSurfaceFromFileInMemory(Surface* surface, const void* data, uint32_t size) = 0;
+  // The file by path, opened once for both; kOutOfMemory alone fails here, a file that cannot be
+  // opened or read answers so in GetInfo and LoadSurface. Released by the caller.
+  virtual HResult OpenImageFile(const char* path, ImageFile** file) = 0;
 
   // Fixed, zero-filled global memory: the blocks the host receives and the line buffers.
   // Released by the host with GlobalFree on Windows and free() on Linux.

@@ -8,10 +8,12 @@ namespace brellin::graphics {
 
 HResult StandardPlatform::GetImageInfoFromFile(const char* path, ImageFileInfo* info) {
   if (path == nullptr || info == nullptr) return kInvalidCall;
-  FileBytes file;
-  HResult result = ReadFileHead(path, &file);
-  if (!Succeeded(result)) return result;
-  return ReadDdsImageInfo(file.data(), file.size(), file.fileSize(), info);
+  return ReadDdsFileInfo(path, info);
+}
+
+HResult StandardPlatform::OpenImageFile(const char* path, ImageFile** file) {
+  if (path == nullptr || file == nullptr) return kInvalidCall;
+  return OpenDdsFile(path, file);
 }
 
 HResult StandardPlatform::GetImageInfoFromFileInMemory(const void* data, uint32_t size, ImageFileInfo* info) {

@@ -12,6 +12,7 @@ class StandardPlatform : public Platform {
   HResult GetImageInfoFromFileInMemory(const void* data, uint32_t size, ImageFileInfo* info) override;
   HResult LoadSurfaceFromFile(Surface* surface, const char* path) override;
   HResult LoadSurfaceFromFileInMemory(Surface* surface, const void* data, uint32_t size) override;
+  HResult OpenImageFile(const char* path, ImageFile** file) override;
   void* GlobalAllocZeroed(size_t bytes) override;
   void GlobalRelease(void* block) override;
 

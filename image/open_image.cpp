@@ -11,18 +11,17 @@ namespace brellin {
 namespace {
 
 // The one thing the two sources differ in: where the information and the pixels are read from.
+// A path is opened once, for both.
 struct ImageSource {
-  const char* path;  // null for a memory source
+  graphics::ImageFile* file;  // null for a memory source
   const void* data;
   uint32_t dataSize;
 
   graphics::HResult ReadInfo(graphics::Platform& platform, graphics::ImageFileInfo* info) const {
-    return path != nullptr ? platform.GetImageInfoFromFile(path, info)
-                           : platform.GetImageInfoFromFileInMemory(data, dataSize, info);
+    return file != nullptr ? file->GetInfo(info) : platform.GetImageInfoFromFileInMemory(data, dataSize, info);
   }
   graphics::HResult Load(graphics::Platform& platform, graphics::Surface* surface) const {
-    return path != nullptr ? platform.LoadSurfaceFromFile(surface, path)
-                           : platform.LoadSurfaceFromFileInMemory(surface, data, dataSize);
+    return file != nullptr ? file->LoadSurface(surface) : platform.LoadSurfaceFromFileInMemory(surface, data, dataSize);
   }
 };
 
@@ -89,7 +88,13 @@ int32_t OpenImage(const OpenRequest* request, ImageHandle** handle) {
 int32_t OpenImageFromFile(const char* path, ImageHandle** handle) {
   if (graphics::TheDisplayContext().device == nullptr) return NotInitialised;
   if (path == nullptr) return ImageError;  // no buffer and no path: nothing to read
-  return Open(ImageSource{path, nullptr, 0}, handle);
+  graphics::ImageFile* file = nullptr;
+  if (!graphics::Succeeded(graphics::ActivePlatform().OpenImageFile(path, &file)) || file == nullptr) {
+    return ImageError;
+  }
+  const int32_t status = Open(ImageSource{file, nullptr, 0}, handle);
+  file->Release();  // the handle keeps the surface; the file is never read again
+  return status;
 }
 
 int32_t OpenImageFromMemory(const void* data, uint32_t dataSize, ImageHandle** handle) {

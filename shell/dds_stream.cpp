@@ -69,24 +69,21 @@ HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level)
   const dds::ImageInfo& info = level->info;
   level->which = {};
   level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
-  dds::SubresourceRange first{}, range{};
-  if (!dds::LocateSubresource(head.data(), head.size(), level->fileSize, dds::Subresource{}, &first).ok() ||
-      !dds::LocateSubresource(head.data(), head.size(), level->fileSize, level->which, &range).ok()) {
-    return kRefused;
-  }
+  dds::SubresourceRange range{};
+  if (!dds::LocateSubresource(head.data(), head.size(), level->fileSize, level->which, &range).ok()) return kRefused;
   // The ranges are the codec's, checked against the stream's size before anything is allocated.
   // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
   // their largest) is refused rather than held whole for one small picture.
-  if (first.offset > kMostPrefixBytes || range.bytes > dds::kMaxDecodedBytes || range.bytes > level->fileSize ||
-      range.offset > level->fileSize - range.bytes) {
+  const dds::HeadersAndPalette plan = dds::PlanHeadersAndPalette(info, head.size());
+  if (plan.bytes > kMostPrefixBytes || range.bytes > dds::kMaxDecodedBytes ||
+      !dds::RangeWithin(range.offset, range.bytes, level->fileSize)) {
     return kRefused;
   }
   // The palette, when there is one, lies between the headers and the first pixel.
-  if (first.offset > headBytes) {
-    result = ReadFrom(stream, headBytes, first.offset - headBytes, &level->prefix);
+  level->prefix.resize(plan.fromHead);
+  if (plan.readOffset < plan.bytes) {
+    result = ReadFrom(stream, plan.readOffset, plan.bytes - plan.readOffset, &level->prefix);
     if (FAILED(result)) return result;
-  } else {
-    level->prefix.resize(static_cast<size_t>(first.offset));
   }
   level->rows.clear();
   return ReadFrom(stream, range.offset, range.bytes, &level->rows);

@@ -13,9 +13,8 @@ namespace {
 template <typename DecodeInto>
 dds::Status DecodeHeld(const dds::SubresourceRange& range, uint64_t heldFrom, size_t heldBytes, Picture* picture,
                        DecodeInto decodeInto) {
-  if (range.offset < heldFrom || range.bytes > heldBytes || range.offset - heldFrom > heldBytes - range.bytes) {
-    const uint64_t end = range.offset + range.bytes;
-    return dds::Fail(dds::StatusCode::kDataTooShort, end < range.offset ? UINT64_MAX : end, heldFrom + heldBytes);
+  if (range.offset < heldFrom || !dds::RangeWithin(range.offset - heldFrom, range.bytes, heldBytes)) {
+    return dds::Fail(dds::StatusCode::kDataTooShort, dds::RangeEnd(range.offset, range.bytes), heldFrom + heldBytes);
   }
   Picture decoded;
   decoded.width = range.width;

@@ -46,6 +46,11 @@ TEST(DdsContainer, EveryFormatReadsItsExactSizeAndRefusesOneByteLess) {
     EXPECT_EQ(info.width, 5u);
     EXPECT_EQ(info.height, 3u);
     EXPECT_EQ(info.firstEnd, file.size());
+    // The headers, then the palette where the format has one, then the pixels.
+    const size_t headers = HeaderOf(f, 5, 3).size();
+    EXPECT_EQ(info.pixelsOffset, headers + (f.palette ? 1024 : 0));
+    EXPECT_EQ(info.paletteOffset, f.palette ? headers : 0);
+    EXPECT_EQ(info.paletteBytes, f.palette ? 1024u : 0u);
     for (PixelLayout layout : kBgrLayouts) {
       Bytes bgr;
       EXPECT_EQ(DecodeBgr(file, layout, &bgr).code, StatusCode::kOk);
@@ -290,3 +295,20 @@ TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSink) {
 }
 
 }  // namespace
+
+TEST(ByteRange, InsideOnlyWhenEveryByteIsHeldAndNoSumWraps) {
+  struct Case {
+    uint64_t offset, bytes, held;
+    bool within;
+    uint64_t end;
+  };
+  const Case cases[] = {
+      {0, 0, 0, true, 0},         {10, 5, 15, true, 15},  {10, 6, 15, false, 16},       {16, 0, 15, false, 16},
+      {UINT64_MAX, 1, UINT64_MAX, false, UINT64_MAX},    {1, UINT64_MAX, UINT64_MAX, false, UINT64_MAX},
+      {UINT64_MAX - 4, 4, UINT64_MAX, true, UINT64_MAX}, {8, UINT64_MAX - 8, 100, false, UINT64_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(brellin::dds::RangeWithin(c.offset, c.bytes, c.held), c.within) << c.offset << "+" << c.bytes;
+    EXPECT_EQ(brellin::dds::RangeEnd(c.offset, c.bytes), c.end) << c.offset << "+" << c.bytes;
+  }
+}

@@ -171,6 +171,7 @@ TEST(Subresources, InformationReportsEveryFilesCountsAndNothingPastThemIsFound) 
     EXPECT_EQ(info.height, rows.front().height);
     EXPECT_EQ(info.firstEnd, rows.front().end);
     EXPECT_EQ(info.endOffset, rows.back().end);
+    EXPECT_EQ(info.pixelsOffset, rows.front().offset);
 
     // The manifest lists every subresource of those counts.
     size_t subresources = 0;

@@ -165,6 +165,28 @@ HResult ScriptedPlatform::LoadSurfaceFromFile(Surface* surface, const char* path
   return FillScripted(surface);
 }
 
+namespace {
+
+class ScriptedImageFile final : public ImageFile {
+ public:
+  ScriptedImageFile(ScriptedPlatform* platform, const char* path) : platform_(platform), path_(path) {}
+  HResult GetInfo(ImageFileInfo* info) override { return platform_->GetImageInfoFromFile(path_.c_str(), info); }
+  HResult LoadSurface(Surface* surface) override { return platform_->LoadSurfaceFromFile(surface, path_.c_str()); }
+  void Release() override { delete this; }
+
+ private:
+  ~ScriptedImageFile() = default;
+  ScriptedPlatform* platform_;
+  std::string path_;
+};
+
+}  // namespace
+
+HResult ScriptedPlatform::OpenImageFile(const char* path, ImageFile** file) {
+  *file = new ScriptedImageFile(this, path);
+  return kOk;
+}
+
 HResult ScriptedPlatform::LoadSurfaceFromFileInMemory(Surface* surface, const void*, uint32_t) {
   calls.push_back("LoadSurfaceFromFileInMemory");
   if (script.loadResult < 0) return script.loadResult;

@@ -69,6 +69,8 @@ class ScriptedPlatform final : public brellin::graphics::Platform {
   HResult GetImageInfoFromFileInMemory(const void* data, uint32_t size, brellin::graphics::ImageFileInfo* info) override;
   HResult LoadSurfaceFromFile(brellin::graphics::Surface* surface, const char* path) override;
   HResult LoadSurfaceFromFileInMemory(brellin::graphics::Surface* surface, const void* data, uint32_t size) override;
+  // A file whose information and load are the scripted GetImageInfoFromFile and LoadSurfaceFromFile.
+  HResult OpenImageFile(const char* path, brellin::graphics::ImageFile** file) override;
   void* GlobalAllocZeroed(size_t bytes) override;
   void GlobalRelease(void* block) override;
   brellin::graphics::WindowHandle CreateHiddenWindow(brellin::graphics::InstanceHandle moduleInstance) override;

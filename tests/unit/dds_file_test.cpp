@@ -181,6 +181,29 @@ TEST_F(DdsFile, LoadingFromAFileGivesWhatLoadingFromMemoryGives) {
   }
 }
 
+// One opening serves the information and the load: replaced on disk in between (a new file under
+// the path, which Windows will not do to an open file), the image is still the one first opened.
+#if !defined(_WIN32)
+TEST_F(DdsFile, TheInformationAndTheLoadComeFromTheOneFileOpened) {
+  const Bytes first = Dxt1WithMips();
+  const Bytes other = Concat(LegacyHeader(2, 1, MaskFormat(kPfRgb, 24, 0xFF0000, 0xFF00, 0xFF, 0)), Bytes(6, 0x77));
+  const std::string path = Write("replaced", first);
+  brellin::graphics::ImageFile* file = nullptr;
+  ASSERT_EQ(platform_.OpenImageFile(path.c_str(), &file), kOk);
+  ASSERT_EQ(std::rename(Write("other", other).c_str(), path.c_str()), 0);
+  ImageFileInfo info{};
+  EXPECT_EQ(file->GetInfo(&info), kOk);
+  EXPECT_EQ(info.width, 13u);
+  EXPECT_EQ(info.height, 7u);
+  TestSurface opened(13, 7, 22);
+  TestSurface fromMemory(13, 7, 22);
+  EXPECT_EQ(file->LoadSurface(opened.get()), kOk);
+  file->Release();
+  ASSERT_EQ(platform_.LoadSurfaceFromFileInMemory(fromMemory.get(), first.data(), uint32_t(first.size())), kOk);
+  EXPECT_EQ(opened.Bgr(), fromMemory.Bgr());
+}
+#endif
+
 TEST_F(DdsFile, FilesThatCannotBeReadAreInvalidData) {
   ImageFileInfo info{};
   const std::string missing = std::string(BRELLIN_BINARY_DIR) + "/dds_file_test_no_such_file.dds";
