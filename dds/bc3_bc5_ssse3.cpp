@@ -1,12 +1,4 @@
-// Every function of this file is compiled for SSSE3 and is only called when the processor has it
-// (cpu_features.h); the file includes no header with inline functions, whose SSSE3 copies the
-// linker could pick for the whole program.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
-#else
-#pragma GCC target("ssse3")
-#endif
-#include <tmmintrin.h>
+#include "dds/simd_target_ssse3.h"
 
 #include "dds/bc3_bc5_ssse3.h"
 
@@ -124,6 +116,4 @@ void WriteColourAlphaRowsSsse3(const uint8_t* alphaBlock, const uint8_t* indexBy
 }  // namespace dds
 }  // namespace brellin
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
+#include "dds/simd_target_end.h"

@@ -1,13 +1,6 @@
 // SSE2 palette step of the BC6H decoder: the same integer interpolation and the same rounding
-// as the scalar code, eight weights at a time. Every function of this file is compiled for
-// SSE2 and is only called when the processor has it (cpu_features.h); the file includes no
-// header with inline functions, whose SSE2 copies the linker could pick for the whole program.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
-#else
-#pragma GCC target("sse2")
-#endif
-#include <emmintrin.h>
+// as the scalar code, eight weights at a time.
+#include "dds/simd_target_sse2.h"
 
 #include "dds/bc6h_palette.h"
 #include "dds/bptc_tables.h"
@@ -91,6 +84,4 @@ template void BuildBc6hPalettesSse2<true, 2>(const int32_t (*)[3], uint32_t*);
 }  // namespace dds
 }  // namespace brellin
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
+#include "dds/simd_target_end.h"

@@ -1,12 +1,4 @@
-// Every function of this file is compiled for SSSE3 and is only called when the processor has it
-// (cpu_features.h); the file includes no header with inline functions, whose SSSE3 copies the
-// linker could pick for the whole program.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
-#else
-#pragma GCC target("ssse3")
-#endif
-#include <tmmintrin.h>
+#include "dds/simd_target_ssse3.h"
 
 #include "dds/pixel_pack_ssse3.h"
 
@@ -32,6 +24,4 @@ uint32_t PackBgrxRowToBgrSsse3(const uint8_t* from, uint8_t* to, uint32_t count)
 }  // namespace dds
 }  // namespace brellin
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
+#include "dds/simd_target_end.h"
