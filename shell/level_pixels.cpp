@@ -1,6 +1,7 @@
 #include "shell/level_pixels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "dds/pixel_pack.h"
@@ -12,19 +13,38 @@ namespace {
 
 // A band's bytes from the stream and its decoded pixels stay below this, at least one unit row.
 constexpr uint64_t kBandBytes = 4u << 20;
+// Whole rows go straight into the caller's buffer: their bytes are read in pieces this large, each
+// decoded in one job of the band runner, as the workers' start costs a job more than its bands.
+constexpr uint64_t kWholeRowsReadBytes = 64u << 20;
 
-struct SwapJob {
-  BYTE* rows;
-  UINT stride;
-  uint32_t width;
+struct WholeRowsJob {
+  const StreamedHead* head;
+  dds::Subresource which;
+  uint32_t first;  // the piece's first unit row
+  const uint8_t* bytes;
+  uint64_t rowBytes;
+  dds::PixelSink sink;  // the whole subresource's
+  uint32_t unitHeight;
+  bool swap;
+  std::atomic<bool> failed{false};
 };
 
-// The codec's RGBA to WIC's BGRA, in place, on the band runner as the decode before it.
-void SwapBand(void* context, uint32_t begin, uint32_t end) {
-  const SwapJob& job = *static_cast<const SwapJob*>(context);
-  for (uint32_t y = begin; y < end; ++y) {
-    BYTE* row = job.rows + size_t{y} * job.stride;
-    dds::SwapRedBlueRow(row, row, job.width);
+// Unit rows [begin, end) of the piece decoded, then, for alpha, the codec's RGBA turned to WIC's
+// BGRA in place while the rows are still in the cache.
+void WholeRowsBand(void* context, uint32_t begin, uint32_t end) {
+  WholeRowsJob& job = *static_cast<WholeRowsJob*>(context);
+  if (!dds::DecodeRows(job.head->prefix.data(), job.head->prefix.size(), job.head->fileSize, job.which,
+                       job.first + begin, end - begin, job.bytes + job.rowBytes * begin, job.sink)
+           .ok()) {
+    job.failed = true;
+    return;
+  }
+  if (!job.swap) return;
+  const uint32_t top = (job.first + begin) * job.unitHeight;
+  const uint32_t bottom = std::min((job.first + end) * job.unitHeight, job.sink.height);
+  for (uint32_t y = top; y < bottom; ++y) {
+    uint8_t* row = job.sink.bits + job.sink.pitch * static_cast<ptrdiff_t>(y);
+    dds::SwapRedBlueRow(row, row, job.sink.width);
   }
 }
 
@@ -73,19 +93,19 @@ HRESULT LevelPixels::DecodeUnitRows(uint32_t first, uint32_t count, const dds::P
 HRESULT LevelPixels::CopyWholeRows(const WICRect& area, UINT stride, BYTE* out) {
   const uint32_t unitHeight = range_.rowHeight;
   const uint32_t end = (static_cast<uint32_t>(area.Y + area.Height) + unitHeight - 1) / unitHeight;
-  const uint32_t bandRows = static_cast<uint32_t>(std::max<uint64_t>(1, kBandBytes / range_.rowBytes));
-  const dds::PixelLayout layout = alpha_ ? dds::PixelLayout::kRgba : dds::PixelLayout::kBgrx;
-  for (uint32_t first = static_cast<uint32_t>(area.Y) / unitHeight; first < end; first += bandRows) {
-    const uint32_t count = std::min(bandRows, end - first);
-    const uint32_t pixelRow = first * unitHeight;
-    BYTE* rows = out + size_t{stride} * (pixelRow - static_cast<uint32_t>(area.Y));
-    const HRESULT decoded = DecodeUnitRows(first, count, SinkFrom(rows, stride, pixelRow, range_, layout));
-    if (FAILED(decoded)) return decoded;
-    if (alpha_) {
-      SwapJob job{rows, stride, range_.width};
-      const uint32_t pixelRows = std::min(count * unitHeight, range_.height - pixelRow);
-      parallel::TheBandRunner().Run(pixelRows, uint64_t{range_.width} * 4, SwapBand, &job);
-    }
+  const uint32_t pieceRows = static_cast<uint32_t>(std::max<uint64_t>(1, kWholeRowsReadBytes / range_.rowBytes));
+  const uint32_t top = static_cast<uint32_t>(area.Y) / unitHeight;
+  const dds::PixelSink sink = SinkFrom(out, stride, top * unitHeight, range_,
+                                       alpha_ ? dds::PixelLayout::kRgba : dds::PixelLayout::kBgrx);
+  for (uint32_t first = top; first < end; first += pieceRows) {
+    const uint32_t count = std::min(pieceRows, end - first);
+    const size_t bytes = static_cast<size_t>(range_.rowBytes * count);
+    bytes_.resize(bytes);
+    const HRESULT read = source_->ReadAt(range_.offset + range_.rowBytes * first, bytes_.data(), bytes);
+    if (FAILED(read)) return read;
+    WholeRowsJob job{&source_->head(), which_, first, bytes_.data(), range_.rowBytes, sink, unitHeight, alpha_};
+    parallel::TheBandRunner().Run(count, uint64_t{range_.width} * 4 * unitHeight, WholeRowsBand, &job);
+    if (job.failed) return WINCODEC_ERR_BADIMAGE;
   }
   return S_OK;
 }

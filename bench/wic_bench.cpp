@@ -1,0 +1,103 @@
+// The WIC decoder's whole-frame copy against the codec's own decode of the same level, in one
+// process (under wine for the Windows build): wic-bench DLL FILE [RUNS]. The DLL is loaded by its
+// path and asked for the decoder's class object, so no registration is needed. Prints the median
+// of each and their ratio; the decoder's copy includes opening the file's stream and reading it.
+#include <windows.h>
+#include <objbase.h>
+#include <shlwapi.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dds/codec.h"
+#include "parallel/band_runner.h"
+
+namespace {
+
+constexpr CLSID kDecoder = {0x2c7648aa, 0x6669, 0x4d78, {0xa5, 0xde, 0xda, 0x34, 0x15, 0xd9, 0x29, 0xbe}};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+template <typename Work>
+double Milliseconds(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  std::ifstream in(argv[2], std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  brellin::dds::ImageInfo info{};
+  if (!brellin::dds::ReadInfo(file.data(), file.size(), file.size(), &info).ok()) return 1;
+  std::vector<uint8_t> pixels(size_t{info.width} * info.height * 4);
+  const brellin::dds::PixelSink sink{pixels.data(), static_cast<ptrdiff_t>(info.width) * 4, info.width, info.height,
+                                     brellin::dds::PixelLayout::kRgba};
+
+  const HMODULE module = LoadLibraryA(argv[1]);
+  const auto getClassObject = module == nullptr ? nullptr
+                                                : reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(
+                                                      reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+  IClassFactory* factory = nullptr;
+  if (getClassObject == nullptr ||
+      FAILED(getClassObject(kDecoder, __uuidof(IClassFactory), reinterpret_cast<void**>(&factory)))) {
+    return 1;
+  }
+  wchar_t path[MAX_PATH] = {};
+  MultiByteToWideChar(CP_UTF8, 0, argv[2], -1, path, MAX_PATH);
+
+  std::vector<double> codec, frame, copy;
+  HRESULT result = S_OK;
+  for (int run = 0; run < runs; ++run) {
+    codec.push_back(Milliseconds([&] {
+      if (!brellin::dds::Decode(file.data(), file.size(), {}, sink, &brellin::parallel::TheBandRunner()).ok()) {
+        result = E_FAIL;
+      }
+    }));
+    frame.push_back(Milliseconds([&] {
+      IStream* stream = nullptr;
+      IWICBitmapDecoder* decoder = nullptr;
+      IWICBitmapFrameDecode* decoded = nullptr;
+      HRESULT step = SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
+                                            nullptr, &stream);
+      if (SUCCEEDED(step)) step = factory->CreateInstance(nullptr, __uuidof(IWICBitmapDecoder),
+                                                          reinterpret_cast<void**>(&decoder));
+      if (SUCCEEDED(step)) step = decoder->Initialize(stream, WICDecodeMetadataCacheOnDemand);
+      if (SUCCEEDED(step)) step = decoder->GetFrame(0, &decoded);
+      if (SUCCEEDED(step)) {
+        copy.push_back(Milliseconds([&] {
+          step = decoded->CopyPixels(nullptr, info.width * 4, UINT(pixels.size()), pixels.data());
+        }));
+      }
+      if (decoded != nullptr) decoded->Release();
+      if (decoder != nullptr) decoder->Release();
+      if (stream != nullptr) stream->Release();
+      if (FAILED(step)) result = step;
+    }));
+  }
+  factory->Release();
+  if (FAILED(result)) {
+    std::printf("failed: 0x%08lx\n", static_cast<unsigned long>(result));
+    return 1;
+  }
+  const double codecMs = Median(codec), frameMs = Median(frame);
+  std::printf("%ux%u %s: codec decode %.1f ms, WIC frame opened and copied %.1f ms (the CopyPixels alone %.1f ms), "
+              "ratio %.2f\n",
+              info.width, info.height, brellin::dds::FormatName(info.format), codecMs, frameMs, Median(copy),
+              frameMs / codecMs);
+  return 0;
+}
