@@ -1,7 +1,9 @@
 // The WIC decoder's whole-frame copy against the codec's own decode of the same level, in one
 // process (under wine for the Windows build): wic-bench DLL FILE [RUNS]. The DLL is loaded by its
 // path and asked for the decoder's class object, so no registration is needed. Prints the median
-// of each and their ratio; the decoder's copy includes opening the file's stream and reading it.
+// of each and their ratio; the decoder's copy includes opening the file's stream and reading it,
+// into fresh memory as a program's first copy does, so the file read through a stream into fresh
+// memory alone is timed too.
 #include <windows.h>
 #include <objbase.h>
 #include <shlwapi.h>
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
   wchar_t path[MAX_PATH] = {};
   MultiByteToWideChar(CP_UTF8, 0, argv[2], -1, path, MAX_PATH);
 
-  std::vector<double> codec, frame, copy;
+  std::vector<double> codec, frame, copy, read;
+  std::vector<uint8_t> bytes(file.size());
   HRESULT result = S_OK;
   for (int run = 0; run < runs; ++run) {
     codec.push_back(Milliseconds([&] {
@@ -68,26 +71,38 @@ int main(int argc, char** argv) {
         result = E_FAIL;
       }
     }));
-    frame.push_back(Milliseconds([&] {
+    read.push_back(Milliseconds([&] {  // the file's bytes through the same kind of stream, into fresh memory
       IStream* stream = nullptr;
-      IWICBitmapDecoder* decoder = nullptr;
-      IWICBitmapFrameDecode* decoded = nullptr;
-      HRESULT step = SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
-                                            nullptr, &stream);
+      ULONG got = 0;
+      if (SUCCEEDED(SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
+                                           nullptr, &stream))) {
+        std::vector<uint8_t> fresh(bytes.size());
+        stream->Read(fresh.data(), ULONG(fresh.size()), &got);
+        stream->Release();
+      }
+    }));
+    IStream* stream = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* decoded = nullptr;
+    HRESULT step = S_OK;
+    frame.push_back(Milliseconds([&] {
+      step = SHCreateStreamOnFileEx(path, STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE, nullptr,
+                                    &stream);
       if (SUCCEEDED(step)) step = factory->CreateInstance(nullptr, __uuidof(IWICBitmapDecoder),
                                                           reinterpret_cast<void**>(&decoder));
       if (SUCCEEDED(step)) step = decoder->Initialize(stream, WICDecodeMetadataCacheOnDemand);
       if (SUCCEEDED(step)) step = decoder->GetFrame(0, &decoded);
-      if (SUCCEEDED(step)) {
-        copy.push_back(Milliseconds([&] {
-          step = decoded->CopyPixels(nullptr, info.width * 4, UINT(pixels.size()), pixels.data());
-        }));
-      }
-      if (decoded != nullptr) decoded->Release();
-      if (decoder != nullptr) decoder->Release();
-      if (stream != nullptr) stream->Release();
-      if (FAILED(step)) result = step;
+      if (SUCCEEDED(step)) step = decoded->CopyPixels(nullptr, info.width * 4, UINT(pixels.size()), pixels.data());
     }));
+    if (SUCCEEDED(step)) {  // again from the same frame
+      copy.push_back(Milliseconds([&] {
+        step = decoded->CopyPixels(nullptr, info.width * 4, UINT(pixels.size()), pixels.data());
+      }));
+    }
+    if (decoded != nullptr) decoded->Release();
+    if (decoder != nullptr) decoder->Release();
+    if (stream != nullptr) stream->Release();
+    if (FAILED(step)) result = step;
   }
   factory->Release();
   if (FAILED(result)) {
@@ -95,9 +110,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double codecMs = Median(codec), frameMs = Median(frame);
-  std::printf("%ux%u %s: codec decode %.1f ms, WIC frame opened and copied %.1f ms (the CopyPixels alone %.1f ms), "
-              "ratio %.2f\n",
+  std::printf("%ux%u %s: codec decode %.1f ms, WIC frame opened and copied %.1f ms (a second CopyPixels of the same frame %.1f ms), "
+              "ratio %.2f; the file read through a stream alone %.1f ms\n",
               info.width, info.height, brellin::dds::FormatName(info.format), codecMs, frameMs, Median(copy),
-              frameMs / codecMs);
+              frameMs / codecMs, Median(read));
   return 0;
 }

@@ -18,33 +18,49 @@ constexpr uint64_t kBandBytes = 4u << 20;
 constexpr uint64_t kWholeRowsReadBytes = 64u << 20;
 
 struct WholeRowsJob {
-  const StreamedHead* head;
+  StreamSource* source;
   dds::Subresource which;
-  uint32_t first;  // the piece's first unit row
-  const uint8_t* bytes;
-  uint64_t rowBytes;
+  const dds::SubresourceRange* range;
+  uint32_t first;  // the rectangle's first unit row
+  uint8_t* bytes;  // the rectangle's unit rows' bytes, each band's own part read by that band
   dds::PixelSink sink;  // the whole subresource's
-  uint32_t unitHeight;
   bool swap;
-  std::atomic<bool> failed{false};
+  std::atomic<HRESULT> failure{S_OK};
 };
 
-// Unit rows [begin, end) of the piece decoded, then, for alpha, the codec's RGBA turned to WIC's
-// BGRA in place while the rows are still in the cache.
+// Unit rows [first + begin, first + end): their part of the buffer touched first, so its fresh
+// pages come in on every thread at once rather than inside the read, then read from the stream
+// (reads take turns), decoded into the caller's rows and, for alpha, the codec's RGBA turned to
+// WIC's BGRA in place while the rows are still in the cache.
 void WholeRowsBand(void* context, uint32_t begin, uint32_t end) {
   WholeRowsJob& job = *static_cast<WholeRowsJob*>(context);
-  if (!dds::DecodeRows(job.head->prefix.data(), job.head->prefix.size(), job.head->fileSize, job.which,
-                       job.first + begin, end - begin, job.bytes + job.rowBytes * begin, job.sink)
-           .ok()) {
-    job.failed = true;
+  if (job.failure.load(std::memory_order_relaxed) != S_OK) return;
+  const dds::SubresourceRange& range = *job.range;
+  const uint32_t first = job.first + begin;
+  const uint32_t count = end - begin;
+  uint8_t* bytes = job.bytes + range.rowBytes * begin;
+  const size_t size = static_cast<size_t>(range.rowBytes * count);
+  std::memset(bytes, 0, size);
+  HRESULT result = job.source->ReadAt(range.offset + range.rowBytes * first, bytes, size);
+  if (SUCCEEDED(result)) {
+    const StreamedHead& head = job.source->head();
+    if (!dds::DecodeRows(head.prefix.data(), head.prefix.size(), head.fileSize, job.which, first, count, bytes,
+                         job.sink)
+             .ok()) {
+      result = WINCODEC_ERR_BADIMAGE;
+    }
+  }
+  if (FAILED(result)) {
+    HRESULT none = S_OK;
+    job.failure.compare_exchange_strong(none, result);
     return;
   }
   if (!job.swap) return;
-  const uint32_t top = (job.first + begin) * job.unitHeight;
-  const uint32_t bottom = std::min((job.first + end) * job.unitHeight, job.sink.height);
+  const uint32_t top = first * range.rowHeight;
+  const uint32_t bottom = std::min((first + count) * range.rowHeight, range.height);
   for (uint32_t y = top; y < bottom; ++y) {
     uint8_t* row = job.sink.bits + job.sink.pitch * static_cast<ptrdiff_t>(y);
-    dds::SwapRedBlueRow(row, row, job.sink.width);
+    dds::SwapRedBlueRow(row, row, range.width);
   }
 }
 
@@ -93,21 +109,14 @@ HRESULT LevelPixels::DecodeUnitRows(uint32_t first, uint32_t count, const dds::P
 HRESULT LevelPixels::CopyWholeRows(const WICRect& area, UINT stride, BYTE* out) {
   const uint32_t unitHeight = range_.rowHeight;
   const uint32_t end = (static_cast<uint32_t>(area.Y + area.Height) + unitHeight - 1) / unitHeight;
-  const uint32_t pieceRows = static_cast<uint32_t>(std::max<uint64_t>(1, kWholeRowsReadBytes / range_.rowBytes));
   const uint32_t top = static_cast<uint32_t>(area.Y) / unitHeight;
-  const dds::PixelSink sink = SinkFrom(out, stride, top * unitHeight, range_,
-                                       alpha_ ? dds::PixelLayout::kRgba : dds::PixelLayout::kBgrx);
-  for (uint32_t first = top; first < end; first += pieceRows) {
-    const uint32_t count = std::min(pieceRows, end - first);
-    const size_t bytes = static_cast<size_t>(range_.rowBytes * count);
-    bytes_.resize(bytes);
-    const HRESULT read = source_->ReadAt(range_.offset + range_.rowBytes * first, bytes_.data(), bytes);
-    if (FAILED(read)) return read;
-    WholeRowsJob job{&source_->head(), which_, first, bytes_.data(), range_.rowBytes, sink, unitHeight, alpha_};
-    parallel::TheBandRunner().Run(count, uint64_t{range_.width} * 4 * unitHeight, WholeRowsBand, &job);
-    if (job.failed) return WINCODEC_ERR_BADIMAGE;
-  }
-  return S_OK;
+  bytes_.resize(static_cast<size_t>(range_.rowBytes * (end - top)));
+  WholeRowsJob job{source_.get(), which_, &range_, top, bytes_.data(),
+                   SinkFrom(out, stride, top * unitHeight, range_, alpha_ ? dds::PixelLayout::kRgba : dds::PixelLayout::kBgrx),
+                   alpha_};
+  parallel::TheBandRunner().Run(end - top, uint64_t{range_.width} * 4 * unitHeight, WholeRowsBand, &job);
+  bytes_ = {};
+  return job.failure.load();
 }
 
 HRESULT LevelPixels::DecodeIntoCache(uint32_t first, uint32_t count) {

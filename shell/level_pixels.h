@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/stream_source.h"
+#include "thumbnail/picture.h"
 
 namespace brellin::shell {
 
@@ -41,9 +42,11 @@ class LevelPixels {
   dds::SubresourceRange range_;
   bool alpha_;
   std::mutex copying_;
-  std::vector<uint8_t> bytes_;  // the band's bytes from the stream
+  // Left unset when grown: the stream and the codec write every byte before it is read.
+  using Bytes = std::vector<uint8_t, thumbnail::UninitializedAllocator<uint8_t>>;
+  Bytes bytes_;  // the band's bytes from the stream
   // The last band decoded: unit rows [cacheFirst_, cacheEnd_), rows of the level's width.
-  std::vector<uint8_t> cache_;
+  Bytes cache_;
   uint32_t cacheFirst_ = 0;
   uint32_t cacheEnd_ = 0;
 };
