@@ -25,6 +25,7 @@ VIEW = "/reg:64" if "64" in Path(WINE).name else "/reg:32"
 DECODER = "{2C7648AA-6669-4D78-A5DE-DA3415D929BE}"
 DDS_CONTAINER = "{9967CB95-2E85-4AC8-8CA2-83D7CCD425C9}"
 ROWS = Path(__file__).resolve().parent.parent.parent / "shell" / "registry.tsv"
+CORPUS = Path(__file__).resolve().parent.parent.parent / "fuzz" / "corpus"
 
 
 def wine(*args, check=True):
@@ -176,6 +177,8 @@ class SourceTransform(unittest.TestCase):
             ("dds/nv_bc1_mips_64x32.dds", 16, 16, (32, 16), 1),  # both sides covered
             ("subresources/bc7_mips_20x12.dds", 7, 5, (10, 6), 1),
             ("generated/a8r8g8b8_7x5.dds", 3, 2, (7, 5), 0),  # no mips: level 0 shrunk
+            # Cut in level 3: the levels the file holds whole are offered, level 2 shrunk.
+            ("subresources/cut_im_dxt1_mips4_64x32_in_mip3.dds", 8, 4, (16, 8), 2),
         ]
         answers = transform_cases([(f, w, h) for f, w, h, _, _ in cases])
         for (fixture, w, h, closest, level), (hr, offered, pixels) in zip(cases, answers):
@@ -210,6 +213,16 @@ class Reading(unittest.TestCase):
         self.assertLess(4 * block_row, (height // 4) * block_row)
 
 
+def codec_refuses(path):
+    """Some of the fuzz corpus's bad files are read as their writer meant them: only those the
+    codec's own decode refuses are bad here."""
+    try:
+        codec_rgba(path)
+        return False
+    except subprocess.CalledProcessError:
+        return True
+
+
 class Refusals(unittest.TestCase):
     def test_cut_garbage_and_hostile_files_fail_with_hresults(self):
         good = (FIXTURES / "dds/nv_bc1_mips_256x256.dds").read_bytes()
@@ -228,10 +241,16 @@ class Refusals(unittest.TestCase):
             for name, content in built.items():
                 files.append(Path(folder, f"{len(files)}.dds"))
                 files[-1].write_bytes(content)
+            names = list(built)
+            for path in sorted(CORPUS.glob("bad_*.dds")):
+                if codec_refuses(path):
+                    names.append(path.name)
+                    files.append(path)
             listing = Path(folder, "cases.tsv")
             listing.write_text("".join(f"{windows_path(f)}\n" for f in files))
             lines = wine(CLIENT, "refused", windows_path(listing)).stdout.split("\n")
-        for name, line in zip(built, lines):
+        self.assertGreater(len(names), len(built))
+        for name, line in zip(names, lines):
             with self.subTest(name):
                 _, direct, via_factory, decoder = line.split()
                 self.assertGreaterEqual(int(direct, 16), 0x80000000)
