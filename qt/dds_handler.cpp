@@ -48,7 +48,8 @@ QImage AdoptPicture(Picture&& picture, QImage::Format format) {
   return image;
 }
 
-// A file that marks its alpha as meaningless may still store any bytes in it.
+// The alpha of a file whose alpha means nothing (a palette's fourth bytes, an alpha marked opaque)
+// is dropped, as the desktop tool drops it.
 void MakeOpaque(Picture* picture) {
   for (size_t alpha = 3; alpha < picture->rgba.size(); alpha += 4) picture->rgba[alpha] = 255;
 }
@@ -98,7 +99,7 @@ bool DdsHandler::read(QImage* image) {
   status = thumbnail::DecodePicture(bytes_.data(), bytes_.size(), bytes_.size(), plan.which, &picture);
   if (!status.ok()) return Refuse(status);
   const bool hasAlpha = thumbnail::HasAlpha(info_);
-  if (!hasAlpha && info_.alphaMode == dds::AlphaMode::kOpaque) MakeOpaque(&picture);
+  if (!hasAlpha) MakeOpaque(&picture);
   const QImage::Format format = hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
   const bool shrinks = plan.width <= plan.levelWidth && plan.height <= plan.levelHeight;
   if (shrinks && (plan.width != plan.levelWidth || plan.height != plan.levelHeight)) {
