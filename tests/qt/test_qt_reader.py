@@ -9,7 +9,7 @@ from pathlib import Path
 
 import numpy
 
-from qt_support import (CODEC_RGBA, FIXTURES, QT6, RGBA8888, RGBX8888, QImageReader, area_mean, codec_rgba,
+from qt_support import (CODEC_RGBA, FIXTURES, QT6, RGBA8888, RGBX8888, QImage, QImageReader, area_mean, codec_rgba,
                         formats, mime_types, pixels, read)
 
 REPOSITORY = Path(__file__).resolve().parents[2]
@@ -95,6 +95,17 @@ class EveryFixture(unittest.TestCase):
             with self.subTest(path.name):
                 refused += not assert_read_as_the_codec_reads(self, path)
         self.assertGreater(refused, 20)
+
+
+class FromMemory(unittest.TestCase):
+    def test_bytes_in_memory_read_as_the_file(self):
+        # QImage.fromData reads through a buffer device: the handler takes its bytes in place.
+        for path in [FIXTURES / "generated" / "dx10_bc7_unorm_29x29.dds", FIXTURES / "dds" / "nv_bc1_mips_64x32.dds",
+                     FIXTURES / "generated" / "p8_7x5.dds"]:
+            with self.subTest(path.name):
+                data = path.read_bytes()
+                assert_codec_pixels(self, QImage.fromData(data), codec_rgba(path), path.name)
+                self.assertTrue(QImage.fromData(data[:len(data) // 2]).isNull())
 
 
 class ImagesOfAFile(unittest.TestCase):
