@@ -17,7 +17,9 @@ for version in 5 6; do
   test -f "$plugins/imageformats/libbrellin_dds.so" || { echo "FAIL: not installed under $plugins/imageformats"; exit 1; }
   echo "Qt $version: installed as $(cd "$stage" && find . -type f | sed 's/^\.//')"
   exported=$(nm -D --defined-only "$plugins/imageformats/libbrellin_dds.so" | awk '$2 == "T" || $2 == "W" {print $3}' | sort | xargs)
-  [ "$exported" = "qt_plugin_instance qt_plugin_query_metadata" ] || { echo "FAIL: exports $exported"; exit 1; }
+  expected="qt_plugin_instance qt_plugin_query_metadata"
+  [ "$version" = 6 ] && expected+="_v2"
+  [ "$exported" = "$expected" ] || { echo "FAIL: exports $exported, not $expected"; exit 1; }
   build/qt$version/qt_handler_fuzzer_replay fuzz/corpus fuzz/regressions
   (cd tests/qt && QT_API=PyQt$version QT_PLUGIN_PATH=$plugins CODEC_RGBA=$PWD/../../build/desktop/codec_rgba \
      FIXTURES=$PWD/../fixtures /usr/bin/python3 -m unittest test_qt_reader)
