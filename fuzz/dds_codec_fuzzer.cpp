@@ -98,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   which.image = pick[1] % 4 == 0 ? static_cast<uint32_t>(pick[1] / 4 % (images + 1)) : 0;
   which.slice = pick[1] % 4 == 1 ? static_cast<uint32_t>(pick[1] / 4 % (uint64_t{info.depth} + 1)) : 0;
   static const dds::PixelLayout kLayouts[] = {dds::PixelLayout::kBgrx, dds::PixelLayout::kBgr,
-                                               dds::PixelLayout::kRgba};
-  const dds::PixelLayout layout = kLayouts[pick[2] % 3];
-  const uint32_t padding = pick[2] / 3 % 5;
+                                               dds::PixelLayout::kRgba, dds::PixelLayout::kRgbaFloat};
+  const dds::PixelLayout layout = kLayouts[pick[2] % 4];
+  const uint32_t padding = pick[2] / 4 % 5;
   const uint32_t bandRows = pick[3] % 7 + 1;
 
   dds::SubresourceRange range{};
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Require(range.width > 0 && range.height > 0 && range.rowHeight > 0 && range.rowCount > 0);
-  if (uint64_t{range.width} * range.height * 4 > kMostSinkBytes / 3) return 0;
+  if (uint64_t{range.width} * range.height * dds::BytesPerPixel(layout) > kMostSinkBytes / 3) return 0;
 
   Sink once = MakeSink(range.width, range.height, layout, padding);
   const dds::Status decoded = dds::Decode(data, size, which, once.view);
