@@ -167,27 +167,20 @@ void RowResampler(uint8_t* destination, int32_t targetWidth, const uint8_t* sour
   }
 }
 
-void FillScaledBuffer(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
-                      int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
-                      int32_t sourceStep) {
-  FillScaledRows(buffer, rowSize, bits, pitch, sourceWidth, sourceHeight, targetWidth, targetHeight, destinationStep,
-                 sourceStep, 0, targetHeight);
-}
+void FillScaledBuffer(const ScaledFill& fill) { FillScaledRows(fill, 0, fill.targetHeight); }
 
-void FillScaledRows(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
-                    int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
-                    int32_t sourceStep, int32_t firstRow, int32_t endRow) {
-  if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return;
+void FillScaledRows(const ScaledFill& fill, int32_t firstRow, int32_t endRow) {
+  if (fill.sourceWidth <= 0 || fill.sourceHeight <= 0 || fill.targetWidth <= 0 || fill.targetHeight <= 0) return;
   int32_t plan[kMaxPlannedWidth];
-  const bool planned = targetWidth <= kMaxPlannedWidth && (destinationStep == 3 || destinationStep == 4);
+  const bool planned = fill.targetWidth <= kMaxPlannedWidth && (fill.destinationStep == 3 || fill.destinationStep == 4);
   if (planned) {
     PlanAxis planAxis(plan);
-    WalkAxis(sourceWidth, targetWidth, planAxis);
+    WalkAxis(fill.sourceWidth, fill.targetWidth, planAxis);
   }
-  RowAxis axis(buffer, rowSize, bits, pitch, sourceWidth, targetWidth, destinationStep, sourceStep,
-               planned ? plan : nullptr);
+  RowAxis axis(fill.buffer, fill.rowSize, fill.bits, fill.pitch, fill.sourceWidth, fill.targetWidth,
+               fill.destinationStep, fill.sourceStep, planned ? plan : nullptr);
   BandOfRows band(axis, firstRow, endRow);
-  WalkAxis(sourceHeight, targetHeight, band);
+  WalkAxis(fill.sourceHeight, fill.targetHeight, band);
 }
 
 }  // namespace brellin

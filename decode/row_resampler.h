@@ -11,14 +11,24 @@ namespace brellin {
 void RowResampler(uint8_t* destination, int32_t targetWidth, const uint8_t* source, int32_t sourceCount,
                   int32_t bytesPerPixel, int32_t destinationStep, int32_t sourceStep);
 
-void FillScaledBuffer(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
-                      int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
-                      int32_t sourceStep);
+// A rectangle scaled into a buffer: where its pixels are read and where they go.
+struct ScaledFill {
+  uint8_t* buffer;
+  int32_t rowSize;      // bytes of one output row
+  const uint8_t* bits;  // the source's top-left pixel
+  int32_t pitch;        // bytes from one source row to the next
+  int32_t sourceWidth;
+  int32_t sourceHeight;
+  int32_t targetWidth;
+  int32_t targetHeight;
+  int32_t destinationStep;  // bytes from one output pixel to the next
+  int32_t sourceStep;       // and from one source pixel to the next
+};
+
+void FillScaledBuffer(const ScaledFill& fill);
 
 // The output rows [firstRow, endRow) of FillScaledBuffer alone, the same bytes; the bands of a
 // large target are written on several threads.
-void FillScaledRows(uint8_t* buffer, int32_t rowSize, const uint8_t* bits, int32_t pitch, int32_t sourceWidth,
-                    int32_t sourceHeight, int32_t targetWidth, int32_t targetHeight, int32_t destinationStep,
-                    int32_t sourceStep, int32_t firstRow, int32_t endRow);
+void FillScaledRows(const ScaledFill& fill, int32_t firstRow, int32_t endRow);
 
 }  // namespace brellin

@@ -19,23 +19,8 @@ bool LineBufferBytes(int32_t targetWidth, int32_t targetHeight, int32_t pixelByt
          CheckedProduct(static_cast<int64_t>(rowBytes), targetHeight, kMaxHostBlockBytes, bytes);
 }
 
-struct ScaledFill {
-  uint8_t* buffer;
-  int32_t rowSize;
-  graphics::LockedRect locked;
-  int32_t sourceWidth;
-  int32_t sourceHeight;
-  int32_t targetWidth;
-  int32_t targetHeight;
-  int32_t destinationStep;
-  int32_t sourceStep;
-};
-
 void FillBand(void* context, uint32_t, uint32_t begin, uint32_t end) {
-  const ScaledFill& fill = *static_cast<const ScaledFill*>(context);
-  FillScaledRows(fill.buffer, fill.rowSize, fill.locked.bits, fill.locked.pitch, fill.sourceWidth, fill.sourceHeight,
-                 fill.targetWidth, fill.targetHeight, fill.destinationStep, fill.sourceStep,
-                 static_cast<int32_t>(begin), static_cast<int32_t>(end));
+  FillScaledRows(*static_cast<const ScaledFill*>(context), static_cast<int32_t>(begin), static_cast<int32_t>(end));
 }
 
 }  // namespace
@@ -76,10 +61,19 @@ bool StartScaledDecode(ImageHandle* handle, const DecodeRequest& request, Scaled
     return false;
   }
   const int32_t rowSize = session.targetWidth * pixelBytes;
-  const ScaledFill fill{session.lineBuffer, rowSize, locked, rect.right - rect.left, rect.bottom - rect.top,
-                        session.targetWidth, session.targetHeight, pixelBytes, SourcePixelBytes(*handle)};
+  ScaledFill fill{};
+  fill.buffer = session.lineBuffer;
+  fill.rowSize = rowSize;
+  fill.bits = locked.bits;
+  fill.pitch = locked.pitch;
+  fill.sourceWidth = rect.right - rect.left;
+  fill.sourceHeight = rect.bottom - rect.top;
+  fill.targetWidth = session.targetWidth;
+  fill.targetHeight = session.targetHeight;
+  fill.destinationStep = pixelBytes;
+  fill.sourceStep = SourcePixelBytes(*handle);
   parallel::TheBandRunner().Run(static_cast<uint32_t>(session.targetHeight), static_cast<uint64_t>(rowSize), FillBand,
-                                const_cast<ScaledFill*>(&fill));
+                                &fill);
   handle->surface->UnlockRect();
   session.state = ScaledDecodeState::Running;
   return true;

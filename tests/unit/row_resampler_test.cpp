@@ -54,7 +54,7 @@ std::vector<int32_t> ResampleRows(int32_t n, int32_t t) {
   const size_t rows = static_cast<size_t>(t > 0 ? t : 0);
   std::vector<uint8_t> out(rows * 3 + 16, 0);
   std::memset(out.data() + rows * 3, kGuard, 16);
-  FillScaledBuffer(out.data(), 3, source.data(), kPitch, 1, n, 1, t, 3, 4);
+  FillScaledBuffer({out.data(), 3, source.data(), kPitch, 1, n, 1, t, 3, 4});
   for (size_t i = rows * 3; i < out.size(); ++i) EXPECT_EQ(out[i], kGuard) << "written past the last row";
   std::vector<int32_t> picked;
   for (size_t i = 0; i < rows; ++i) picked.push_back(ItemAt(out.data() + i * 3));
@@ -107,9 +107,9 @@ TEST(RowResampler, NothingWrittenForEmptyOrNegativeLengths) {
     uint8_t out[16] = {};
     RowResampler(out, c.t, source, c.n, 3, 3, 3);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 16), std::vector<uint8_t>(16, 0));
-    FillScaledBuffer(out, 3, source, 4, 1, c.n, 1, c.t, 3, 3);
-    FillScaledBuffer(out, 3 * 2, source, 4, c.n, 2, 2, c.t, 3, 3);
-    FillScaledBuffer(out, 3 * 2, source, 4, 2, c.n, c.t, 2, 3, 3);
+    FillScaledBuffer({out, 3, source, 4, 1, c.n, 1, c.t, 3, 3});
+    FillScaledBuffer({out, 3 * 2, source, 4, c.n, 2, 2, c.t, 3, 3});
+    FillScaledBuffer({out, 3 * 2, source, 4, 2, c.n, c.t, 2, 3, 3});
     EXPECT_EQ(std::vector<uint8_t>(out, out + 16), std::vector<uint8_t>(16, 0));
   }
 }
@@ -176,7 +176,7 @@ TEST(RowResampler, EqualSizesPackFourBytePixelsToThree) {
   uint8_t out[18 + 8];
   std::memset(out, 0, 18);
   std::memset(out + 18, kGuard, 8);
-  FillScaledBuffer(out, 9, source, 16, 3, 2, 3, 2, 3, 4);
+  FillScaledBuffer({out, 9, source, 16, 3, 2, 3, 2, 3, 4});
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(ItemAt(out + 9 * y + 3 * x), 10 * y + x);
   }
@@ -192,7 +192,7 @@ TEST(RowResampler, EnlargedRectangleDuplicatesRowsAndPixelsWithinBounds) {
   constexpr int kRowSize = 5 * 3;
   std::vector<uint8_t> out(5 * kRowSize + 32, 0);
   std::memset(out.data() + 5 * kRowSize, kGuard, 32);
-  FillScaledBuffer(out.data(), kRowSize, source, 8, 2, 2, 5, 5, 3, 4);
+  FillScaledBuffer({out.data(), kRowSize, source, 8, 2, 2, 5, 5, 3, 4});
   const int expectedRow[] = {0, 0, 1, 1, 1};
   for (int i = 0; i < 5; ++i) {
     for (int p = 0; p < 5; ++p) {
@@ -219,8 +219,8 @@ TEST(RowResampler, RectangleRowsMatchTheRowResampler) {
         for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + i / 251);
         const int32_t rowSize = c.t * destinationStep;
         std::vector<uint8_t> rectangle(static_cast<size_t>(rowSize) * kRows, 0);
-        FillScaledBuffer(rectangle.data(), rowSize, source.data(), pitch, c.n, kRows, c.t, kRows, destinationStep,
-                         sourceStep);
+        FillScaledBuffer({rectangle.data(), rowSize, source.data(), pitch, c.n, kRows, c.t, kRows, destinationStep,
+                         sourceStep});
         std::vector<uint8_t> rows(rectangle.size(), 0);
         for (int32_t y = 0; y < kRows; ++y) {
           RowResampler(rows.data() + y * rowSize, c.t, source.data() + y * pitch, c.n, 3, destinationStep,
