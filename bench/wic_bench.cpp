@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
       if (SUCCEEDED(result)) result = transform->GetClosestSize(&width, &height);
       uint32_t mip = 0;
       while (mip + 1 < info.mipLevels && std::max(info.width >> mip, 1u) != width) ++mip;
-      brellin::dds::LocateSubresource(file.data(), file.size(), file.size(), {mip, 0, 0}, &level);
+      if (!brellin::dds::LocateSubresource(file.data(), file.size(), file.size(), {mip, 0, 0}, &level).ok()) level = {};
       if (SUCCEEDED(result)) {
         result = transform->CopyPixels(nullptr, width, height, nullptr, WICBitmapTransformRotate0, width * 4,
                                        UINT(pixels.size()), pixels.data());
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
                   "%llu\n", width, height, mip, counting.total, head, static_cast<unsigned long long>(level.bytes));
       if (transform != nullptr) transform->Release();
     } else if (SUCCEEDED(result)) {
-      brellin::dds::LocateSubresource(file.data(), file.size(), file.size(), {}, &level);
+      if (!brellin::dds::LocateSubresource(file.data(), file.size(), file.size(), {}, &level).ok()) level = {};
       const WICRect rows{0, INT(info.height / 2), INT(info.width), 64};
       result = decoded->CopyPixels(&rows, info.width * 4, UINT(pixels.size()), pixels.data());
       const uint64_t rowBytes = level.rowBytes * ((64 + level.rowHeight - 1) / level.rowHeight);
