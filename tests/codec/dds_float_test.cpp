@@ -57,12 +57,17 @@ int ByteOf(float v) {
 }
 
 // Every value of floats, quantised, against the RGBA bytes; a message naming the first difference.
+// One case differs by 1: a premultiplied colour straightened, c ÷ a, whose byte c × 255 ÷ a is a
+// tie the byte path rounds up. The float nearest that quotient lies on either side of the tie.
 ::testing::AssertionResult QuantisesTo(const std::vector<float>& floats, const Bytes& rgba) {
   if (floats.size() != rgba.size()) {
     return ::testing::AssertionFailure() << floats.size() << " floats for " << rgba.size() << " bytes";
   }
   for (size_t i = 0; i < floats.size(); ++i) {
-    if (ByteOf(floats[i]) != rgba[i]) {
+    const int byte = ByteOf(floats[i]);
+    const bool tie = i % 4 != 3 && std::abs(byte - rgba[i]) == 1 &&
+                     std::fabs(static_cast<double>(floats[i]) * 255 - (std::min<int>(byte, rgba[i]) + 0.5)) < 1e-4;
+    if (byte != rgba[i] && !tie) {
       return ::testing::AssertionFailure() << "pixel " << i / 4 << " channel " << i % 4 << ": " << floats[i]
                                            << " quantises to " << ByteOf(floats[i]) << ", RGBA has " << int(rgba[i]);
     }
@@ -109,6 +114,7 @@ TEST(FloatSink, EveryFixtureQuantisesToItsRgbaBytes) {
   for (const auto& row : ReadTable(Fixture("manifest.tsv"))) files.insert(row[0]);
   for (const auto& row : ReadTable(Fixture("generated/generated.tsv"))) files.insert("generated/" + row[0]);
   for (const auto& row : ReadTable(Fixture("subresources/manifest.tsv"))) files.insert(row[0]);
+  for (const auto& row : ReadTable(Fixture("premultiplied/manifest.tsv"))) files.insert("premultiplied/" + row[0]);
   ASSERT_FALSE(files.empty());
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
