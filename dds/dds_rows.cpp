@@ -417,8 +417,8 @@ bool WriteRowImage(const PixelFormatInfo& format, const LevelLayout& level, cons
       context.palette[i][3] = format.paletteAlpha ? entry[3] : 255;
     }
   }
-  const RowFunction row =
-      WithLayout(sink.layout, format.premultiplied, [&](auto layout) { return ChooseRowFunction<decltype(layout)>(format, context); });
+  const RowFunction row = WithLayout(sink.layout, format.premultiplied,
+                                     [&](auto layout) { return ChooseRowFunction<decltype(layout)>(format, context); });
   if (row == nullptr) return false;
   const uint8_t* source = pixels;
   const size_t rowBytes = static_cast<size_t>(level.rowBytes);

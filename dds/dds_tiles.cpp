@@ -134,7 +134,8 @@ void WriteBlocksOf(const PixelFormatInfo& format, const LevelLayout& level, cons
 
 void WriteBlockImage(const PixelFormatInfo& format, const LevelLayout& level, const uint8_t* pixels,
                      const PixelSink& sink) {
-  WithLayout(sink.layout, format.premultiplied, [&](auto layout) { WriteBlocksOf<decltype(layout)>(format, level, pixels, sink); });
+  WithLayout(sink.layout, format.premultiplied,
+             [&](auto layout) { WriteBlocksOf<decltype(layout)>(format, level, pixels, sink); });
 }
 
 }  // namespace brellin::dds

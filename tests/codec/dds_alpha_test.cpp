@@ -25,9 +25,7 @@ using namespace dds_test;
 namespace codec = brellin::dds;
 using codec::PixelLayout;
 
-std::string Fixture(const std::string& name) {
-  return std::string(BRELLIN_FIXTURES_DIR) + "/premultiplied/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(BRELLIN_FIXTURES_DIR) + "/premultiplied/" + name; }
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -117,7 +115,7 @@ TEST(StraightAlpha, PremultipliedHalfFloatsDivideUnclamped) {
   std::vector<float> got(bytes.size() / 4);
   std::memcpy(got.data(), bytes.data(), bytes.size());
   const float kWant[][4] = {{0.25f, 0.5f, 0.75f, 1}, {2, 1, 0.125f, 1}, {1, 1, 1, 0.75f}, {0.5f, 0.25f, 0, 0.5f},
-                            {3, 0.5f, 0, 0.5f},        {0, 0, 0, 0},      {0, 0, 0, 0}};
+                            {3, 0.5f, 0, 0.5f},      {0, 0, 0, 0},      {0, 0, 0, 0}};
   const size_t kPixels[] = {0, 3, 5, 6, 7, 11, 14};
   for (size_t i = 0; i < std::size(kPixels); ++i) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(got[kPixels[i] * 4 + c], kWant[i][c]) << "pixel " << kPixels[i];
@@ -131,7 +129,8 @@ TEST(StraightAlpha, PremultipliedFilesKeepTheirStoredBytesWhereAskedAndInThePlug
   const Bytes stored(file.end() - 60, file.end());
   EXPECT_EQ(Decoded(file, PixelLayout::kRgbaPremultiplied), stored);
   Bytes storedBgr;
-  for (size_t at = 0; at < stored.size(); at += 4) storedBgr.insert(storedBgr.end(), {stored[at + 2], stored[at + 1], stored[at]});
+  for (size_t at = 0; at < stored.size(); at += 4)
+    storedBgr.insert(storedBgr.end(), {stored[at + 2], stored[at + 1], stored[at]});
   for (PixelLayout layout : kBgrLayouts) EXPECT_EQ(Decoded(file, layout, 3), storedBgr);
 }
 
@@ -145,7 +144,8 @@ TEST(StraightAlpha, Dxt2AndDxt4AreTheirTwinsStraightened) {
     uint32_t straight;
     const Bytes& block;
   };
-  for (const Twins& t : {Twins{FourCc("DXT2"), FourCc("DXT3"), dxt3Block}, Twins{FourCc("DXT4"), FourCc("DXT5"), dxt5Block}}) {
+  for (const Twins& t :
+       {Twins{FourCc("DXT2"), FourCc("DXT3"), dxt3Block}, Twins{FourCc("DXT4"), FourCc("DXT5"), dxt5Block}}) {
     SCOPED_TRACE(t.premultiplied);
     const Bytes file = Concat(LegacyHeader(4, 4, FourCcFormat(t.premultiplied)), t.block);
     const Bytes twin = Concat(LegacyHeader(4, 4, FourCcFormat(t.straight)), t.block);
@@ -162,8 +162,9 @@ TEST(StraightAlpha, Dxt2AndDxt4AreTheirTwinsStraightened) {
 // rounded (never a tie, so no floating-point rounding mode moves it); a straight 200, 100, 50
 // under 128 is 100, 50, 25.
 TEST(StraightAlpha, StraightFilesArePremultipliedWhereAsked) {
-  const Bytes argb = Concat(LegacyHeader(3, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
-                            {50, 100, 200, 128, 9, 9, 9, 0, 1, 2, 3, 255});
+  const Bytes argb =
+      Concat(LegacyHeader(3, 1, MaskFormat(kPfRgb | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+             {50, 100, 200, 128, 9, 9, 9, 0, 1, 2, 3, 255});
   EXPECT_EQ(Decoded(argb, PixelLayout::kRgbaPremultiplied), (Bytes{100, 50, 25, 128, 0, 0, 0, 0, 3, 2, 1, 255}));
   for (const FormatCase& f : EveryFormat()) {
     const std::string name = f.name;

@@ -134,12 +134,19 @@ bool SameFloat(float got, float want) {
 // The floating-point formats give their stored values, HDR and negatives kept: the generator's
 // readings (numpy's of the half and single floats, exact fractions of R11G11B10 and R9G9B9E5).
 TEST(FloatSink, FloatFormatsGiveTheirValuesUnclamped) {
-  const std::set<codec::Format> floatFormats = {
-      codec::Format::kR16F,          codec::Format::kG16R16F,         codec::Format::kA16B16G16R16F,
-      codec::Format::kR32F,          codec::Format::kG32R32F,         codec::Format::kA32B32G32R32F,
-      codec::Format::kR16Float,      codec::Format::kR16G16B16A16Float, codec::Format::kR32Float,
-      codec::Format::kR32G32B32Float, codec::Format::kR32G32B32A32Float, codec::Format::kR11G11B10Float,
-      codec::Format::kR9G9B9E5SharedExp};
+  const std::set<codec::Format> floatFormats = {codec::Format::kR16F,
+                                                codec::Format::kG16R16F,
+                                                codec::Format::kA16B16G16R16F,
+                                                codec::Format::kR32F,
+                                                codec::Format::kG32R32F,
+                                                codec::Format::kA32B32G32R32F,
+                                                codec::Format::kR16Float,
+                                                codec::Format::kR16G16B16A16Float,
+                                                codec::Format::kR32Float,
+                                                codec::Format::kR32G32B32Float,
+                                                codec::Format::kR32G32B32A32Float,
+                                                codec::Format::kR11G11B10Float,
+                                                codec::Format::kR9G9B9E5SharedExp};
   std::set<codec::Format> seen;
   for (const std::vector<std::string>& row : ReadTable(Fixture("generated/generated.tsv"))) {
     const std::string name = row[0];
@@ -149,7 +156,8 @@ TEST(FloatSink, FloatFormatsGiveTheirValuesUnclamped) {
     if (floatFormats.count(info.format) == 0) continue;
     SCOPED_TRACE(name);
     seen.insert(info.format);
-    const std::vector<float> want = FloatsOf(ReadFile(Fixture("generated/" + name.substr(0, name.size() - 4) + ".rgbaf")));
+    const std::vector<float> want =
+        FloatsOf(ReadFile(Fixture("generated/" + name.substr(0, name.size() - 4) + ".rgbaf")));
     ASSERT_EQ(want.size(), size_t{info.width} * info.height * 4);
     const std::vector<float> got = DecodeBoth(file).floats;
     ASSERT_EQ(got.size(), want.size());
@@ -200,7 +208,8 @@ TEST(FloatSink, Bc6hGivesMesasHalvesUnclamped) {
     const char* text;
     uint32_t dxgi;
   };
-  for (const Table& table : {Table{kBc6hGolden, codec::kDxgiBc6hUf16}, Table{kBc6hSignedGolden, codec::kDxgiBc6hSf16}}) {
+  for (const Table& table :
+       {Table{kBc6hGolden, codec::kDxgiBc6hUf16}, Table{kBc6hSignedGolden, codec::kDxgiBc6hSf16}}) {
     SCOPED_TRACE(table.dxgi);
     const std::vector<std::pair<Bytes, Bytes>> records = GoldenBlocks(table.text);
     ASSERT_FALSE(records.empty());
@@ -318,9 +327,9 @@ TEST(FloatSink, RefusalsLeaveTheSinkAndBandsMatchTheWhole) {
     SinkBuffer rows(9, 10, kFloat, 8);
     for (uint32_t row = 0; row < range.rowCount; ++row) {
       const uint8_t* bytes = image.data() + range.offset + row * range.rowBytes;
-      ASSERT_TRUE(codec::DecodeRows(image.data(), image.size(), image.size(), {}, row, 1, bytes, rows.sink(),
-                                    runs[row % 2])
-                      .ok());
+      ASSERT_TRUE(
+          codec::DecodeRows(image.data(), image.size(), image.size(), {}, row, 1, bytes, rows.sink(), runs[row % 2])
+              .ok());
     }
     EXPECT_EQ(rows.bytes(), whole.bytes());
   }
