@@ -29,6 +29,36 @@ inline void CopyTile(const uint8_t* tile, uint8_t* target, ptrdiff_t pitch, uint
   for (uint32_t r = 0; r < rows; ++r) L::PutBgraRow(tile + 16 * r, target + r * pitch, columns);
 }
 
+// The format's sources of red, green, blue when they are not the tile's own (BC4's one channel in
+// all three): each tile's texels are rewritten before they are copied.
+struct TileSources {
+  bool remap = false;
+  int8_t offset[3];  // the tile byte of each colour's source, -1 for a constant
+  uint8_t constant[3];
+};
+
+TileSources SourcesOf(const PixelFormatInfo& format) {
+  TileSources t;
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t source = format.sources[i];
+    const bool stored = source < 3;
+    t.offset[i] = stored ? static_cast<int8_t>(2 - source) : int8_t{-1};  // the tile is blue, green, red, alpha
+    t.constant[i] = source == kSourceFull ? 255 : 0;
+    t.remap = t.remap || source != i;
+  }
+  return t;
+}
+
+void RemapTile(const TileSources& t, uint8_t* tile) {
+  for (int texel = 0; texel < 16; ++texel, tile += 4) {
+    uint8_t colour[3];
+    for (int i = 0; i < 3; ++i) colour[i] = t.offset[i] < 0 ? t.constant[i] : tile[t.offset[i]];
+    tile[2] = colour[0];
+    tile[1] = colour[1];
+    tile[0] = colour[2];
+  }
+}
+
 // The decoder is a template argument so each block is a direct call.
 template <class L, BlockFunction kDecode>
 void WriteBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
@@ -38,17 +68,22 @@ void WriteBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const
   const uint32_t lastColumns = layout.width - (blocksAcross - 1) * 4;
   const ptrdiff_t pitch = sink.pitch;
   const uint8_t* blockRow = pixels;
+  const TileSources sources = SourcesOf(format);
   alignas(16) uint8_t tile[64];
+  auto decode = [&](const uint8_t* block) {
+    kDecode(block, tile);
+    if (sources.remap) RemapTile(sources, tile);
+  };
   for (uint32_t by = 0; by < layout.rowCount; ++by, blockRow += static_cast<size_t>(layout.rowBytes)) {
     const uint32_t top = by * 4;
     const uint32_t rows = layout.height - top < 4 ? layout.height - top : 4;
     uint8_t* target = sink.bits + static_cast<ptrdiff_t>(top) * pitch;
     const uint8_t* block = blockRow;
     for (uint32_t bx = 0; bx + 1 < blocksAcross; ++bx, block += blockBytes, target += 4 * L::kBytes) {
-      kDecode(block, tile);
+      decode(block);
       CopyTile<L>(tile, target, pitch, 4, rows);
     }
-    kDecode(block, tile);
+    decode(block);
     CopyTile<L>(tile, target, pitch, lastColumns, rows);
   }
 }
