@@ -11,6 +11,7 @@
 #include "desktop/interrupt_watch.h"
 #include "desktop/memory_budget.h"
 #include "desktop/output_file.h"
+#include "desktop/picture_png.h"
 #include "desktop/png_writer.h"
 #include "desktop/progress.h"
 #include "desktop/texture.h"
@@ -58,10 +59,11 @@ void ConvertOne(const ConvertJob& job, const ConvertOptions& options, MemoryBudg
     progress->Failed(job.input, reason);
     return;
   }
-  PngOptions png;
-  png.keepAlpha = options.keepAlpha && texture.hasAlpha();
+  std::vector<uint8_t> storage;
+  const PngImage png = PictureImage(picture, options.keepAlpha && texture.hasAlpha(), &storage);
   switch (WriteFileWhole(job.output, options.force,
-                         [&](FILE* out, std::string* why) { return WritePng(picture, png, out, why); }, &reason)) {
+                         [&](FILE* out, std::string* why) { return WritePng(png, options.level, out, why); },
+                         &reason)) {
     case WriteResult::kWritten:
       progress->Converted(job.input, job.output);
       break;

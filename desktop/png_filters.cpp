@@ -1,0 +1,76 @@
+#include "desktop/png_filters.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace brellin::desktop {
+
+namespace {
+
+inline uint8_t Paeth(uint8_t left, uint8_t up, uint8_t upLeft) {
+  const int p = int{left} + up - upLeft;
+  const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
+  return pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+}
+
+// The heuristic's measure: each byte as a signed value, its magnitude summed.
+uint64_t SignedSum(const uint8_t* bytes, size_t count) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < count; ++i) sum += bytes[i] < 128 ? bytes[i] : 256 - bytes[i];
+  return sum;
+}
+
+}  // namespace
+
+void FilterRow(PngFilter filter, const uint8_t* row, const uint8_t* previous, size_t rowBytes, size_t pixelBytes,
+               uint8_t* out) {
+  *out++ = static_cast<uint8_t>(filter);
+  const size_t bpp = pixelBytes;
+  switch (filter) {
+    case PngFilter::kNone:
+      std::memcpy(out, row, rowBytes);
+      return;
+    case PngFilter::kSub:
+      for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0));
+      return;
+    case PngFilter::kUp:
+      for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(row[i] - (previous ? previous[i] : 0));
+      return;
+    case PngFilter::kAverage:
+      for (size_t i = 0; i < rowBytes; ++i) {
+        const unsigned left = i >= bpp ? row[i - bpp] : 0, up = previous ? previous[i] : 0;
+        out[i] = static_cast<uint8_t>(row[i] - ((left + up) >> 1));
+      }
+      return;
+    case PngFilter::kPaeth:
+      if (previous == nullptr) {  // no row above: Paeth is Sub
+        for (size_t i = 0; i < rowBytes; ++i) out[i] = static_cast<uint8_t>(row[i] - (i >= bpp ? row[i - bpp] : 0));
+        return;
+      }
+      for (size_t i = 0; i < bpp && i < rowBytes; ++i) out[i] = static_cast<uint8_t>(row[i] - previous[i]);
+      for (size_t i = bpp; i < rowBytes; ++i) {
+        out[i] = static_cast<uint8_t>(row[i] - Paeth(row[i - bpp], previous[i], previous[i - bpp]));
+      }
+      return;
+  }
+}
+
+PngFilter FilterRowBest(const uint8_t* row, const uint8_t* previous, size_t rowBytes, size_t pixelBytes, uint8_t* out,
+                        uint8_t* scratch) {
+  // None first, as libpng measures it; each other filter replaces the best so far only when
+  // strictly smaller.
+  FilterRow(PngFilter::kNone, row, previous, rowBytes, pixelBytes, out);
+  uint64_t best = SignedSum(out + 1, rowBytes);
+  PngFilter chosen = PngFilter::kNone;
+  const PngFilter others[] = {PngFilter::kSub, PngFilter::kUp, PngFilter::kAverage, PngFilter::kPaeth};
+  for (int i = 0; i < 4; ++i) {
+    uint8_t* candidate = scratch + i * (rowBytes + 1);
+    FilterRow(others[i], row, previous, rowBytes, pixelBytes, candidate);
+    const uint64_t sum = SignedSum(candidate + 1, rowBytes);
+    if (sum < best) best = sum, chosen = others[i];
+  }
+  if (chosen != PngFilter::kNone) std::memcpy(out, scratch + (static_cast<int>(chosen) - 1) * (rowBytes + 1), rowBytes + 1);
+  return chosen;
+}
+
+}  // namespace brellin::desktop
