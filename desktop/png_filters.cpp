@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 
 namespace brellin::desktop {
 
@@ -13,11 +14,30 @@ inline uint8_t Paeth(uint8_t left, uint8_t up, uint8_t upLeft) {
   return pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
 }
 
-// The heuristic's measure: each byte as a signed value, its magnitude summed.
-uint64_t SignedSum(const uint8_t* bytes, size_t count) {
-  uint64_t sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += bytes[i] < 128 ? bytes[i] : 256 - bytes[i];
-  return sum;
+// log2(x) in 1/256ths for x >= 1, from the eight bits below the leading one.
+uint32_t Log2Fixed(uint32_t x) {
+  static const struct Fractions {
+    uint16_t of[256];
+    Fractions() {
+      for (int m = 0; m < 256; ++m) of[m] = static_cast<uint16_t>(std::lround(256 * std::log2(1 + m / 256.0)));
+    }
+  } fractions;
+  const int exponent = 31 - __builtin_clz(x);
+  const uint32_t mantissa = (exponent >= 8 ? x >> (exponent - 8) : x << (8 - exponent)) & 0xFF;
+  return static_cast<uint32_t>(exponent) * 256 + fractions.of[mantissa];
+}
+
+// The bits an order-0 coder would spend on the bytes: sum of h * log2(count / h) over the
+// histogram, in 1/256ths of a bit.
+uint64_t EntropyBits(const uint8_t* bytes, size_t count) {
+  uint32_t histogram[256] = {};
+  for (size_t i = 0; i < count; ++i) ++histogram[bytes[i]];
+  const uint32_t whole = Log2Fixed(static_cast<uint32_t>(count));
+  uint64_t bits = 0;
+  for (uint32_t h : histogram) {
+    if (h != 0) bits += uint64_t{h} * (whole - Log2Fixed(h));
+  }
+  return bits;
 }
 
 }  // namespace
@@ -57,17 +77,16 @@ void FilterRow(PngFilter filter, const uint8_t* row, const uint8_t* previous, si
 
 PngFilter FilterRowBest(const uint8_t* row, const uint8_t* previous, size_t rowBytes, size_t pixelBytes, uint8_t* out,
                         uint8_t* scratch) {
-  // None first, as libpng measures it; each other filter replaces the best so far only when
-  // strictly smaller.
+  // None first; each other filter replaces the best so far only when strictly smaller.
   FilterRow(PngFilter::kNone, row, previous, rowBytes, pixelBytes, out);
-  uint64_t best = SignedSum(out + 1, rowBytes);
+  uint64_t best = EntropyBits(out + 1, rowBytes);
   PngFilter chosen = PngFilter::kNone;
   const PngFilter others[] = {PngFilter::kSub, PngFilter::kUp, PngFilter::kAverage, PngFilter::kPaeth};
   for (int i = 0; i < 4; ++i) {
     uint8_t* candidate = scratch + i * (rowBytes + 1);
     FilterRow(others[i], row, previous, rowBytes, pixelBytes, candidate);
-    const uint64_t sum = SignedSum(candidate + 1, rowBytes);
-    if (sum < best) best = sum, chosen = others[i];
+    const uint64_t bits = EntropyBits(candidate + 1, rowBytes);
+    if (bits < best) best = bits, chosen = others[i];
   }
   if (chosen != PngFilter::kNone) std::memcpy(out, scratch + (static_cast<int>(chosen) - 1) * (rowBytes + 1), rowBytes + 1);
   return chosen;
