@@ -53,9 +53,9 @@ void ConvertOne(const ConvertJob& job, const ConvertOptions& options, MemoryBudg
     progress->Failed(job.input, reason);
     return;
   }
-  const BudgetShare share(budget, uint64_t{range.width} * range.height * 4);
+  const BudgetShare share(budget, DecodedBytes(options.pixels, range.width, range.height));
   Picture picture;
-  if (!texture.Decode(which, &picture, &reason)) {
+  if (!DecodeConverted(texture, which, options.pixels, &picture, &reason)) {
     progress->Failed(job.input, reason);
     return;
   }
@@ -84,6 +84,17 @@ int RunConvert(const ConvertOptions& options) {
   if (!PlanConversion(options.inputs, options.output, options.recursive, &plan, &reason)) {
     std::fprintf(stderr, "brellin: %s\n", reason.c_str());
     return 2;
+  }
+  for (const ConvertJob& job : plan.jobs) {  // a pixel option that does not suit a file is a wrong request
+    Texture texture;
+    std::string why;
+    const std::string refusal = texture.Open(job.input, &why)
+                                    ? RefusePixelOptions(options.pixels, job.input, texture.info().format)
+                                    : "";
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "brellin: %s\n", refusal.c_str());
+      return 2;
+    }
   }
   Progress progress(plan.jobs.size() + plan.missing.size(), isatty(STDOUT_FILENO) == 1);
   for (const ConvertJob& missing : plan.missing) progress.Failed(missing.input, missing.output);

@@ -1,5 +1,6 @@
 #include "desktop/deflate_blocks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brellin::desktop {
@@ -7,59 +8,100 @@ namespace brellin::desktop {
 namespace {
 
 constexpr int kMaxBits = 15;
+constexpr int kTableBits = 10;  // codes up to this long in one look-up, longer ones bit by bit
 
-// Bits taken least significant first, as deflate packs them; reads past the end give zeros and
-// are caught by the position check at the end.
+// Bits taken least significant first, as deflate packs them, from a 64-bit window; reads past
+// the end give zeros and are caught by the position checks.
 class BitReader {
  public:
   BitReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-  uint32_t Peek(int count) const {
-    const size_t byte = static_cast<size_t>(position_ >> 3);
-    uint64_t window = 0;
-    if (byte < size_) std::memcpy(&window, data_ + byte, size_ - byte < 8 ? size_ - byte : 8);
-    return static_cast<uint32_t>(window >> (position_ & 7)) & ((1u << count) - 1);
+  uint32_t Peek(int count) {
+    if (count_ < count) Refill();
+    return static_cast<uint32_t>(window_) & ((1u << count) - 1);
   }
-  void Skip(int count) { position_ += static_cast<uint64_t>(count); }
+  void Skip(int count) {
+    if (count_ < count) Refill();
+    window_ >>= count;
+    count_ -= count;
+    position_ += static_cast<uint64_t>(count);
+  }
   uint32_t Take(int count) {
     const uint32_t value = count == 0 ? 0 : Peek(count);
     Skip(count);
     return value;
   }
-  void AlignToByte() { position_ = (position_ + 7) & ~uint64_t{7}; }
+  void AlignToByte() { Skip(static_cast<int>((8 - (position_ & 7)) & 7)); }
+  // Whole bytes: the window emptied and the position moved on.
+  void SkipBytes(uint64_t bytes) {
+    position_ += bytes * 8;
+    window_ = 0;
+    count_ = 0;
+    next_ = static_cast<size_t>(std::min<uint64_t>(position_ >> 3, size_));
+  }
   uint64_t position() const { return position_; }
   bool inside() const { return position_ <= uint64_t{size_} * 8; }
 
  private:
+  void Refill() {
+    if (next_ + 8 <= size_) {
+      // Eight bytes at once; the bits above the new count are the next bytes' own, so taking
+      // them in again later changes nothing.
+      uint64_t word;
+      std::memcpy(&word, data_ + next_, 8);
+      window_ |= word << count_;
+      const int bytes = (63 - count_) >> 3;
+      next_ += static_cast<size_t>(bytes);
+      count_ += 8 * bytes;
+      return;
+    }
+    while (count_ <= 56) {
+      const uint64_t byte = next_ < size_ ? data_[next_] : 0;
+      ++next_;
+      window_ |= byte << count_;
+      count_ += 8;
+    }
+  }
+
   const uint8_t* data_;
   size_t size_;
+  size_t next_ = 0;  // the next byte to enter the window
+  uint64_t window_ = 0;
+  int count_ = 0;
   uint64_t position_ = 0;
 };
 
-// A canonical Huffman code as a table of the next kMaxBits bits: symbol and code length.
+// A canonical Huffman code: codes of up to kTableBits in a table of the next kTableBits bits,
+// longer ones decoded bit by bit from the counts of each length.
 struct HuffmanTable {
-  uint16_t symbol[1 << kMaxBits];
-  uint8_t length[1 << kMaxBits];
+  uint16_t symbol[1 << kTableBits];
+  uint8_t length[1 << kTableBits];
+  uint16_t count[kMaxBits + 1];
+  uint16_t sorted[320];  // the symbols by code length, then value
 
-  bool Build(const uint8_t* lengths, int count) {
-    int lengthCount[kMaxBits + 1] = {};
-    for (int i = 0; i < count; ++i) ++lengthCount[lengths[i]];
-    lengthCount[0] = 0;
+  bool Build(const uint8_t* lengths, int symbols) {
+    std::memset(count, 0, sizeof count);
+    for (int i = 0; i < symbols; ++i) ++count[lengths[i]];
+    count[0] = 0;
+    int offsets[kMaxBits + 2] = {};
     int next[kMaxBits + 2] = {};
     int code = 0;
     for (int bits = 1; bits <= kMaxBits; ++bits) {
-      code = (code + lengthCount[bits - 1]) << 1;
+      offsets[bits + 1] = offsets[bits] + count[bits];
+      code = (code + count[bits - 1]) << 1;
       next[bits] = code;
     }
     std::memset(length, 0, sizeof length);
-    for (int s = 0; s < count; ++s) {
+    for (int s = 0; s < symbols; ++s) {
       const int bits = lengths[s];
       if (bits == 0) continue;
+      sorted[offsets[bits]++] = static_cast<uint16_t>(s);
       const int value = next[bits]++;
       if (value >= (1 << bits)) return false;  // over-subscribed
+      if (bits > kTableBits) continue;
       int reversed = 0;
       for (int i = 0; i < bits; ++i) reversed |= ((value >> i) & 1) << (bits - 1 - i);
-      for (int fill = reversed; fill < (1 << kMaxBits); fill += 1 << bits) {
+      for (int fill = reversed; fill < (1 << kTableBits); fill += 1 << bits) {
         symbol[fill] = static_cast<uint16_t>(s);
         length[fill] = static_cast<uint8_t>(bits);
       }
@@ -69,10 +111,20 @@ struct HuffmanTable {
 
   // -1 for a pattern no code has.
   int Decode(BitReader& in) const {
-    const uint32_t pattern = in.Peek(kMaxBits);
-    if (length[pattern] == 0) return -1;
-    in.Skip(length[pattern]);
-    return symbol[pattern];
+    const uint32_t pattern = in.Peek(kTableBits);
+    if (length[pattern] != 0) {
+      in.Skip(length[pattern]);
+      return symbol[pattern];
+    }
+    int code = 0, first = 0, index = 0;
+    for (int bits = 1; bits <= kMaxBits; ++bits) {
+      code |= static_cast<int>(in.Take(1));
+      if (code - count[bits] < first) return sorted[index + (code - first)];
+      index += count[bits];
+      first = (first + count[bits]) << 1;
+      code <<= 1;
+    }
+    return -1;
   }
 };
 
@@ -152,7 +204,7 @@ bool FindDeflateEnd(const uint8_t* data, size_t size, DeflateEnd* end) {
     static Tables tables;
     return BuildFixed(&tables) ? &tables : nullptr;
   }();
-  Tables* dynamic = new Tables;  // 192 KiB: not on a worker's stack
+  Tables* dynamic = new Tables;  // kept off a worker's small stack
   bool ok = fixed != nullptr;
   for (bool last = false; ok && !last;) {
     const uint64_t header = in.position();
@@ -162,7 +214,7 @@ bool FindDeflateEnd(const uint8_t* data, size_t size, DeflateEnd* end) {
       in.AlignToByte();
       const uint32_t length = in.Take(16), check = in.Take(16);
       ok = (length ^ check) == 0xFFFF;
-      in.Skip(static_cast<int>(length) * 8);
+      in.SkipBytes(length);
       ok = ok && in.inside();
     } else if (type == 1) {
       ok = SkipSymbols(in, *fixed);

@@ -39,6 +39,13 @@ int main(int argc, char** argv) {
   convertCommand->add_flag("-f,--force", convert.force, "Replace existing outputs");
   convertCommand->add_option("--level", level, "PNG compression: fast, default or small")
       ->check(CLI::IsMember({"fast", "default", "small"}));
+  CLI::Option* normalZ = convertCommand->add_flag(
+      "--normal-z", convert.pixels.normalZ, "Two-channel normal maps (BC5, R8G8, R16G16): blue rebuilt as Z");
+  convertCommand->add_flag("--tonemap", convert.pixels.tone.toneMap,
+                           "Floating-point formats: Reinhard's operator on luminance, white the file's brightest")
+      ->excludes(normalZ);
+  convertCommand->add_option("--exposure", convert.pixels.tone.exposure, "Scale the colours by 2^EV first")
+      ->check(CLI::Range(-64.0, 64.0));
 
   ThumbnailOptions thumbnail;
   CLI::App* thumbnailCommand = app.add_subcommand("thumbnail", "A PNG thumbnail, the longest side --size");

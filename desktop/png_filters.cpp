@@ -29,12 +29,21 @@ uint32_t Log2Fixed(uint32_t x) {
 
 // The bits an order-0 coder would spend on the bytes: sum of h * log2(count / h) over the
 // histogram, in 1/256ths of a bit.
-uint64_t EntropyBits(const uint8_t* bytes, size_t count) {
-  uint32_t histogram[256] = {};
-  for (size_t i = 0; i < count; ++i) ++histogram[bytes[i]];
-  const uint32_t whole = Log2Fixed(static_cast<uint32_t>(count));
+uint64_t EntropyBits(const uint8_t* bytes, size_t count, size_t stride) {
+  // Four histograms side by side, so that runs of one byte do not wait on one counter.
+  uint32_t histograms[4][256] = {};
+  size_t i = 0, taken = 0;
+  for (; i + 3 * stride < count; i += 4 * stride, taken += 4) {
+    ++histograms[0][bytes[i]];
+    ++histograms[1][bytes[i + stride]];
+    ++histograms[2][bytes[i + 2 * stride]];
+    ++histograms[3][bytes[i + 3 * stride]];
+  }
+  for (; i < count; i += stride, ++taken) ++histograms[0][bytes[i]];
+  const uint32_t whole = Log2Fixed(static_cast<uint32_t>(taken));
   uint64_t bits = 0;
-  for (uint32_t h : histogram) {
+  for (int v = 0; v < 256; ++v) {
+    const uint32_t h = histograms[0][v] + histograms[1][v] + histograms[2][v] + histograms[3][v];
     if (h != 0) bits += uint64_t{h} * (whole - Log2Fixed(h));
   }
   return bits;
@@ -76,16 +85,16 @@ void FilterRow(PngFilter filter, const uint8_t* row, const uint8_t* previous, si
 }
 
 PngFilter FilterRowBest(const uint8_t* row, const uint8_t* previous, size_t rowBytes, size_t pixelBytes, uint8_t* out,
-                        uint8_t* scratch) {
+                        uint8_t* scratch, size_t stride) {
   // None first; each other filter replaces the best so far only when strictly smaller.
   FilterRow(PngFilter::kNone, row, previous, rowBytes, pixelBytes, out);
-  uint64_t best = EntropyBits(out + 1, rowBytes);
+  uint64_t best = EntropyBits(out + 1, rowBytes, stride);
   PngFilter chosen = PngFilter::kNone;
   const PngFilter others[] = {PngFilter::kSub, PngFilter::kUp, PngFilter::kAverage, PngFilter::kPaeth};
   for (int i = 0; i < 4; ++i) {
     uint8_t* candidate = scratch + i * (rowBytes + 1);
     FilterRow(others[i], row, previous, rowBytes, pixelBytes, candidate);
-    const uint64_t bits = EntropyBits(candidate + 1, rowBytes);
+    const uint64_t bits = EntropyBits(candidate + 1, rowBytes, stride);
     if (bits < best) best = bits, chosen = others[i];
   }
   if (chosen != PngFilter::kNone) std::memcpy(out, scratch + (static_cast<int>(chosen) - 1) * (rowBytes + 1), rowBytes + 1);

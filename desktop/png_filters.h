@@ -14,11 +14,12 @@ void FilterRow(PngFilter filter, const uint8_t* row, const uint8_t* previous, si
                uint8_t* out);
 
 // The filter whose row has the least entropy of its bytes (their order-0 Shannon bits), written
-// to out (1 + rowBytes bytes); scratch holds 4 * (1 + rowBytes) bytes. libpng takes the least sum
+// to out (1 + rowBytes bytes), measured on every stride-th byte (a stride prime to every pixel
+// size, such as 5, samples every channel); scratch holds 4 * (1 + rowBytes) bytes. libpng takes the least sum
 // of the bytes as signed magnitudes instead; on the benchmark's decoded textures that made files
 // 14 % larger at the same deflate level (163.2 MB against 143.4 MB), as a small sum need not be
 // a repetitive one.
 PngFilter FilterRowBest(const uint8_t* row, const uint8_t* previous, size_t rowBytes, size_t pixelBytes, uint8_t* out,
-                        uint8_t* scratch);
+                        uint8_t* scratch, size_t stride);
 
 }  // namespace brellin::desktop

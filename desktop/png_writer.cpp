@@ -19,13 +19,15 @@ namespace {
 // well under 1 % at this size.
 constexpr size_t kGroupBytes = size_t{1} << 20;
 
-// libdeflate's levels: 1 is its fastest, 12 its smallest; kStored is 0, stored blocks.
+// libdeflate's levels: 1 is its fastest, 12 its smallest; kStored is 0, stored blocks. On the
+// benchmark's textures 1 writes 1.02 x and 6 0.96 x the bytes of Pillow at its default level,
+// 12 0.89 x those of Pillow at its level 9.
 int DeflateLevel(PngLevel level) {
   switch (level) {
     case PngLevel::kStored:
       return 0;
     case PngLevel::kFast:
-      return 2;
+      return 1;
     case PngLevel::kDefault:
       return 6;
     case PngLevel::kSmall:
@@ -70,6 +72,7 @@ struct Encoding {
   uint32_t groupCount;
   int level;
   bool chooseFilters;
+  size_t sampleStride;  // of the filter choice's measure
   std::vector<std::vector<uint8_t>> compressed;  // each group's deflate bytes, joined
   std::vector<uint32_t> adler;                   // each group's Adler-32 of its filtered bytes
   std::vector<uint8_t> failed;                   // per group
@@ -115,7 +118,7 @@ void EncodeGroup(Encoding& e, uint32_t group) {
     const uint8_t* row = RowInPngOrder(e, y, rows.data() + (y & 1) * e.rowBytes);
     uint8_t* out = filtered.data() + (y - first) * lineBytes;
     if (e.chooseFilters) {
-      FilterRowBest(row, previous, e.rowBytes, e.pixelBytes, out, scratch.data());
+      FilterRowBest(row, previous, e.rowBytes, e.pixelBytes, out, scratch.data(), e.sampleStride);
     } else {
       FilterRow(PngFilter::kNone, row, previous, e.rowBytes, e.pixelBytes, out);
     }
@@ -177,6 +180,9 @@ bool WritePng(const PngImage& image, PngLevel level, FILE* out, std::string* rea
   e.groupCount = (image.height + e.rowsPerGroup - 1) / e.rowsPerGroup;
   e.level = DeflateLevel(level);
   e.chooseFilters = level != PngLevel::kStored;
+  // Every fifth byte chooses the filters as well as every byte did on the benchmark (143.3 MB
+  // against 143.4 at the default level) in a fifth of the counting; kSmall counts them all.
+  e.sampleStride = level == PngLevel::kSmall ? 1 : 5;
   e.compressed.resize(e.groupCount);
   e.adler.resize(e.groupCount);
   e.failed.assign(e.groupCount, 0);
