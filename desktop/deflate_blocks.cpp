@@ -186,7 +186,10 @@ bool SkipSymbols(BitReader& in, const Tables& t) {
   for (;;) {
     const int symbol = t.literals.Decode(in);
     if (symbol < 0 || symbol > 285) return false;
-    if (symbol < 256) continue;
+    if (symbol < 256) {
+      if (!in.inside()) return false;  // zeros past the end must not read as literals for ever
+      continue;
+    }
     if (symbol == 256) return in.inside();
     in.Skip(kLengthExtra[symbol - 257]);
     const int distance = t.distances.Decode(in);

@@ -139,6 +139,7 @@ void EncodeGroup(Encoding& e, uint32_t group) {
   if (size == 0 || !FindDeflateEnd(out.data(), size, &end)) return void(e.failed[group] = 1);
   if (group + 1 == e.groupCount) {
     out.resize(size);
+    out.shrink_to_fit();  // the groups wait for the last: hold what they wrote, not the bound
     return;
   }
   // Not the last: the final block becomes an ordinary one, and an empty stored block (its three
@@ -151,6 +152,7 @@ void EncodeGroup(Encoding& e, uint32_t group) {
   for (size_t i = static_cast<size_t>((end.endBit + 7) >> 3); i < aligned; ++i) out[i] = 0;
   out.resize(aligned);
   out.insert(out.end(), {0x00, 0x00, 0xFF, 0xFF});
+  out.shrink_to_fit();
 }
 
 }  // namespace
