@@ -1,5 +1,6 @@
 #include "dds/dds_format.h"
 
+#include "dds/d3d9_formats.h"
 #include "dds/format_codes.h"
 #include "dds/format_table.h"
 
@@ -100,35 +101,27 @@ struct KnownMasks {
   Format format;
 };
 
-// The bit-mask formats of Direct3D 9 that the texture library recognises in a DDS file, with the
-// masks as the files carry them. The 10:10:10:2 ones name each other's red and blue: writers of
-// these files, D3DX first among them, swap the two, and the files in circulation and their readers
-// follow them; the table's rows hold the fields as the pixels mean them.
-constexpr KnownMasks kKnownRgbMasks[] = {
-    {24, {0xFF0000, 0xFF00, 0xFF, 0}, F::kR8G8B8},
-    {32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, F::kA8R8G8B8},
-    {32, {0xFF0000, 0xFF00, 0xFF, 0}, F::kX8R8G8B8},
-    {16, {0xF800, 0x7E0, 0x1F, 0}, F::kR5G6B5},
-    {16, {0x7C00, 0x3E0, 0x1F, 0}, F::kX1R5G5B5},
-    {16, {0x7C00, 0x3E0, 0x1F, 0x8000}, F::kA1R5G5B5},
-    {16, {0xF00, 0xF0, 0xF, 0xF000}, F::kA4R4G4B4},
-    {8, {0xE0, 0x1C, 0x3, 0}, F::kR3G3B2},
-    {16, {0xE0, 0x1C, 0x3, 0xFF00}, F::kA8R3G3B2},
-    {16, {0xF00, 0xF0, 0xF, 0}, F::kX4R4G4B4},
-    {32, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}, F::kA2B10G10R10},  // red in bits 0-9
-    {32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, F::kA8B8G8R8},
-    {32, {0xFF, 0xFF00, 0xFF0000, 0}, F::kX8B8G8R8},
-    {32, {0xFFFF, 0xFFFF0000, 0, 0}, F::kG16R16},
-    {32, {0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000}, F::kA2R10G10B10},  // red in bits 20-29
-};
-
-// The luminance formats of Direct3D 9 that the texture library recognises: grey in red.
-constexpr KnownMasks kKnownLuminance[] = {
-    {8, {0xFF, 0, 0, 0}, F::kL8},
-    {16, {0xFF, 0, 0, 0xFF00}, F::kA8L8},
-    {16, {0xFFFF, 0, 0, 0}, F::kL16},
-    {8, {0xF, 0, 0, 0xF0}, F::kA4L4},
-};
+// The bit-mask formats of Direct3D 9 that the texture library recognises in a DDS file (the
+// table's legacy rows of bit fields, grey in red for the luminance ones), with the masks as the
+// files carry them.
+bool FindKnownMasks(bool luminance, uint32_t bitCount, const Masks& m, Format* format) {
+  for (size_t i = 0; i <= static_cast<size_t>(F::kMaskedAlpha); ++i) {
+    const FormatRow& row = RowOf(static_cast<Format>(i));
+    const FormatStorage& storage = row.storage;
+    if (row.d3dFormat == kD3dNone || storage.decoder != PixelDecoder::kMasked || storage.luminance != luminance ||
+        storage.unitBytes * 8u != bitCount) {
+      continue;
+    }
+    const bool swapped = (row.traits & kFileSwapsRedBlue) != 0;
+    const uint32_t red = swapped ? storage.masks[2] : storage.masks[0];
+    const uint32_t blue = swapped ? storage.masks[0] : storage.masks[2];
+    if (red == m.red && storage.masks[1] == m.green && blue == m.blue && storage.masks[3] == m.alpha) {
+      *format = row.format;
+      return true;
+    }
+  }
+  return false;
+}
 
 // The bump-map formats, by bit count and the masks of U, V (W); a W of 0 is not looked at.
 constexpr KnownMasks kKnownBumpMasks[] = {
@@ -137,23 +130,13 @@ constexpr KnownMasks kKnownBumpMasks[] = {
     {32, {0xFFFF, 0xFFFF0000, 0, 0}, F::kV16U16},
 };
 
-template <size_t kCount>
-const KnownMasks* FindMasks(const KnownMasks (&table)[kCount], uint32_t bitCount, const Masks& m) {
-  for (const KnownMasks& known : table) {
-    if (known.bitCount == bitCount && known.masks.red == m.red && known.masks.green == m.green &&
-        known.masks.blue == m.blue && known.masks.alpha == m.alpha) {
-      return &known;
-    }
-  }
-  return nullptr;
-}
-
 uint32_t AlphaMaskOf(const PixelFormat& pf) { return (pf.flags & kPixelAlphaPixels) != 0 ? pf.alphaMask : 0; }
 
 Status RgbFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   const Masks masks{pf.redMask, pf.greenMask, pf.blueMask, AlphaMaskOf(pf)};
   if ((masks.red | masks.green | masks.blue) == 0) return UnsupportedFormat(FormatOrigin::kBitMasks, pf.bitCount);
-  if (const KnownMasks* known = FindMasks(kKnownRgbMasks, pf.bitCount, masks)) return FormatInfo(known->format, info);
+  Format known = F::kMaskedRgb;
+  if (FindKnownMasks(false, pf.bitCount, masks, &known)) return FormatInfo(known, info);
   return MaskedInfo(masks.alpha != 0 ? F::kMaskedRgba : F::kMaskedRgb, pf.bitCount, masks, info);
 }
 
@@ -174,7 +157,8 @@ Status LuminanceFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   if (names(pf.greenMask) || names(pf.blueMask)) return RgbFormat(pf, info);
   if (pf.redMask == 0) return UnsupportedFormat(FormatOrigin::kBitMasks, pf.bitCount);
   const Masks masks{pf.redMask, 0, 0, AlphaMaskOf(pf)};
-  if (const KnownMasks* known = FindMasks(kKnownLuminance, pf.bitCount, masks)) return FormatInfo(known->format, info);
+  Format known = F::kMaskedLuminance;
+  if (FindKnownMasks(true, pf.bitCount, masks, &known)) return FormatInfo(known, info);
   const Format generic = masks.alpha != 0 ? F::kMaskedLuminanceAlpha : F::kMaskedLuminance;
   if (IsOk(MaskedInfo(generic, pf.bitCount, masks, info))) return kOk;
   // Masks that do not fit the pixel (Pillow copies 0xFF000000 into the three of an L8): the bit

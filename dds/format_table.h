@@ -13,6 +13,11 @@ namespace brellin::dds {
 constexpr uint8_t kHasAlpha = 0x1;
 constexpr uint8_t kPremultiplied = 0x2;  // colours multiplied by their alpha (DXT2, DXT4)
 constexpr uint8_t kSrgb = 0x4;
+constexpr uint8_t kNamedByFourCc = 0x8;  // a legacy header names it by its Direct3D 9 code as a FourCC
+// Files carry its red mask as blue and its blue as red: the 10:10:10:2 formats name each other's
+// red and blue, writers of these files (D3DX first among them) swap the two, and the files in
+// circulation and their readers follow them. The row holds the fields as the pixels mean them.
+constexpr uint8_t kFileSwapsRedBlue = 0x10;
 
 // How the pixels are stored and read.
 struct FormatStorage {
@@ -38,6 +43,7 @@ struct FormatStorage {
 struct FormatRow {
   Format format;  // the row's own id: the rows are in Format order
   const char* name;
+  uint32_t dxgi;  // the DXGI code of the DX10 extension that names it, 0 for a legacy format
   FormatStorage storage;
   int32_t d3dFormat;  // the Direct3D 9 format code, kD3dNone if it has none
   uint8_t traits;
