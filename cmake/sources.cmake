@@ -1,7 +1,7 @@
 # The product's source files, listed here once for every build that compiles them: the module and
 # test builds (CMakeLists.txt), the fuzz builds (fuzz/CMakeLists.txt) and the 64-bit thread
 # checker (preset threads64).
-#   BRELLIN_CODEC_SOURCES    dds/, the codec: a library of its own, clean at any pointer size
+#   BRELLIN_CODEC_SOURCES    dds/ with base/, the codec: a library of its own, clean at any pointer size
 #   BRELLIN_PARALLEL_SOURCES parallel/, the band runner on the process's worker budget
 #   BRELLIN_THUMBNAIL_SOURCES thumbnail/, the level choice, fit and box filter of the desktop tool and the
 #                            shell's thumbnail provider
@@ -19,7 +19,7 @@ else()
   set(brellin_glob_mode CONFIGURE_DEPENDS)
 endif()
 
-file(GLOB BRELLIN_CODEC_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/dds/*.cpp)
+file(GLOB BRELLIN_CODEC_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/dds/impl/*.cpp ${BRELLIN_SOURCE_ROOT}/base/*.cpp)
 file(GLOB BRELLIN_PARALLEL_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/parallel/*.cpp)
 file(GLOB BRELLIN_THUMBNAIL_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/thumbnail/*.cpp)
 file(GLOB BRELLIN_QT_HANDLER_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/qt/*.cpp)

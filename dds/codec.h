@@ -64,6 +64,7 @@ struct SubresourceRange {
   uint64_t rowBytes = 0;   // of one row of units (pixels, pixel pairs or 4x4 blocks)
   uint32_t rowCount = 0;   // rows of units
   uint32_t rowHeight = 0;  // pixel rows of one unit row: 4 for block formats, else 1
+  uint32_t unitWidth = 0;  // pixels across one unit: 4 for block formats, 2 for pixel pairs, else 1
 };
 
 // head holds the file's first headSize bytes (all of it, or at least the first 148); fileSize is

@@ -7,7 +7,7 @@
 #include "decode/checked_size.h"
 #include "decode/dib_header.h"
 #include "decode/source_rect.h"
-#include "dds/pixel_pack.h"
+#include "base/pixel_pack.h"
 #include "parallel/band_runner.h"
 #include "graphics/limits.h"
 

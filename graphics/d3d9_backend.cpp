@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "dds/float_controls.h"
+#include "base/float_controls.h"
 #include "graphics/hidden_window_win32.h"
 #include "graphics/rect.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "dds/codec.h"
-#include "dds/invariant.h"
+#include "base/invariant.h"
 #include "parallel/band_runner.h"
 #include "graphics/dds_surface.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "dds/float_controls.h"
+#include "base/float_controls.h"
 #include "parallel/worker_budget.h"
 
 namespace brellin::parallel {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "dds/pixel_pack.h"
+#include "base/pixel_pack.h"
 #include "parallel/band_runner.h"
 
 namespace brellin::shell {

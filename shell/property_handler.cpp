@@ -9,7 +9,6 @@
 #include <iterator>
 #include <string>
 
-#include "dds/format_table.h"
 #include "shell/counted_object.h"
 #include "shell/dds_stream.h"
 
@@ -32,9 +31,8 @@ bool SameKey(const PROPERTYKEY& a, const PROPERTYKEY& b) { return a.fmtid == b.f
 
 // The bits one stored pixel takes: a unit's bytes over its pixels (4 for BC1, 8 for BC7, 16 for
 // YUY2's pairs), from the level's row of units, so the masks that name no format count too.
-uint32_t StoredBitsPerPixel(const dds::ImageInfo& info, const dds::SubresourceRange& range) {
-  const dds::FormatStorage& storage = dds::RowOf(info.format).storage;
-  const uint32_t unitWidth = storage.unitWidth > 0 ? storage.unitWidth : 1;
+uint32_t StoredBitsPerPixel(const dds::SubresourceRange& range) {
+  const uint32_t unitWidth = range.unitWidth > 0 ? range.unitWidth : 1;
   const uint64_t unitsAcross = (uint64_t{range.width} + unitWidth - 1) / unitWidth;
   const uint64_t pixels = unitsAcross * unitWidth * range.rowHeight;
   return pixels > 0 ? static_cast<uint32_t>(range.rowBytes * 8 / pixels) : 0;
@@ -86,7 +84,7 @@ class PropertyHandler final : public IPropertyStore, public IInitializeWithStrea
       if (FAILED(result)) return result;
       width_ = head.info.width;
       height_ = head.info.height;
-      bits_ = StoredBitsPerPixel(head.info, range);
+      bits_ = StoredBitsPerPixel(range);
       const char* name = dds::FormatName(head.info.format);
       format_.assign(name, name + std::strlen(name));
       initialized_ = true;

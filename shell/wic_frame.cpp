@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "dds/pixel_pack.h"
+#include "base/pixel_pack.h"
 #include "shell/counted_object.h"
 #include "shell/level_pixels.h"
 #include "shell/wic_guids.h"

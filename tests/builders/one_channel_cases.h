@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dds/dxgi_formats.h"
+#include "dds/impl/dxgi_formats.h"
 #include "tests/builders/dds_bytes.h"
 
 namespace dds_test {

@@ -2,7 +2,7 @@
 // are not multiples of 4 show exactly the top-left of the same blocks decoded whole.
 #include <gtest/gtest.h>
 
-#include "dds/block_decoders.h"
+#include "dds/impl/block_decoders.h"
 #include "tests/codec/sink_buffer.h"
 #include "tests/codec/status_printing.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "dds/bc6h_halves.h"
-#include "dds/block_decoders.h"
-#include "dds/channel_convert.h"
-#include "dds/cpu_features.h"
-#include "dds/half_bytes.h"
+#include "dds/impl/bc6h_halves.h"
+#include "dds/impl/block_decoders.h"
+#include "dds/impl/channel_convert.h"
+#include "base/cpu_features.h"
+#include "dds/impl/half_bytes.h"
 
 namespace brellin {
 namespace dds {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dds/codec.h"
-#include "dds/dxgi_formats.h"
+#include "dds/impl/dxgi_formats.h"
 #include "tests/builders/dds_bytes.h"
 #include "tests/builders/dds_format_table.h"
 #include "tests/codec/sink_buffer.h"

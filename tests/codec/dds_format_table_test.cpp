@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dds/codec.h"
-#include "dds/dxgi_names.h"
+#include "dds/impl/dxgi_names.h"
 #include "dds/status.h"
 #include "tests/builders/dds_bytes.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dds/cpu_features.h"
-#include "dds/pixel_pack.h"
+#include "base/cpu_features.h"
+#include "base/pixel_pack.h"
 
 namespace {
 

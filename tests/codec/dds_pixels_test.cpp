@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dds/channel_convert.h"
+#include "dds/impl/channel_convert.h"
 #include "tests/codec/sink_buffer.h"
 #include "tests/codec/status_printing.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dds/codec.h"
-#include "dds/dxgi_formats.h"
+#include "dds/impl/dxgi_formats.h"
 #include "tests/builders/dds_bytes.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// The codec's own invariants stop a checking build loudly (dds/invariant.h); a shipped build
+// The codec's own invariants stop a checking build loudly (base/invariant.h); a shipped build
 // compiles them out, so there is nothing to see there.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "dds/dds_rows.h"
-#include "dds/dds_tiles.h"
+#include "dds/impl/dds_rows.h"
+#include "dds/impl/dds_tiles.h"
 
 #if defined(BRELLIN_CHECK_INVARIANTS)
 

@@ -8,28 +8,30 @@ cd "$here"
 
 # Folder, then the folders its files may include from.
 rules=(
-  "dds:dds"
-  "parallel:parallel dds"
+  # The float-control keeper, the pixel pack and the invariant check, under everything.
+  "base:base"
+  "dds:dds base"
+  "parallel:parallel dds base"
   "abi:abi"
-  "graphics:graphics parallel dds"
-  "image:image graphics parallel dds abi"
-  "decode:decode image graphics parallel dds abi"
-  "plugin:plugin decode image graphics parallel dds abi"
+  "graphics:graphics parallel dds base"
+  "image:image graphics parallel dds base abi"
+  "decode:decode image graphics parallel dds base abi"
+  "plugin:plugin decode image graphics parallel dds base abi"
   "host:host abi"
   # The thumbnail's level, fit and box filter, shared by the desktop tool and the shell's provider.
-  "thumbnail:thumbnail parallel dds"
+  "thumbnail:thumbnail parallel dds base"
   # The desktop tool and the shell's thumbnail provider stand on the codec alone.
-  "desktop:desktop thumbnail parallel dds"
-  "shell:shell thumbnail parallel dds"
+  "desktop:desktop thumbnail parallel dds base"
+  "shell:shell thumbnail parallel dds base"
   # The Qt image-format plug-in likewise.
-  "qt:qt thumbnail parallel dds"
+  "qt:qt thumbnail parallel dds base"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
-  "tests/codec:dds tests/codec tests/builders tests/fixtures"
+  "tests/codec:dds base tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"
   # The desktop tool's reference decoder: the codec and nothing of the tool.
   "tests/desktop:dds"
   # The desktop tool's PNG writer on its own, read back by libpng.
-  "tests/png_writer:desktop parallel dds"
+  "tests/png_writer:desktop parallel dds base"
 )
 
 status=0
@@ -45,5 +47,12 @@ for rule in "${rules[@]}"; do
   done < <(grep -rnoE --include='*.h' --include='*.cpp' '^#include "[^"]+"' "$folder" | sed -E 's/#include "([^"]+)"/\1/' |
            grep -vE ':[^/]+\.moc$')  # moc's output for the file itself
 done
+# The codec's face: outside dds/ and its own tests, only the public headers, never dds/impl/.
+while IFS=: read -r file line included; do
+  echo "FAIL: $file:$line includes $included, the codec's inside"
+  status=1
+done < <(grep -rnoE --include='*.h' --include='*.cpp' '^#include "dds/impl/[^"]+"' \
+           base parallel abi graphics image decode plugin host thumbnail desktop shell qt 2>/dev/null |
+         sed -E 's/#include "([^"]+)"/\1/')
 [ $status -eq 0 ] && echo "layers ok"
 exit $status

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "dds/float_controls.h"
+#include "base/float_controls.h"
 
 namespace brellin::dds {
 
