@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   std::ifstream in(argv[2], std::ios::binary);
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  brellin::dds::ImageInfo info{};
+  brellin::dds::TextureInfo info{};
   if (!brellin::dds::ReadInfo(file.data(), file.size(), file.size(), &info).ok()) return 1;
   std::vector<uint8_t> pixels(size_t{info.width} * info.height * 4);
   const brellin::dds::PixelSink sink{pixels.data(), static_cast<ptrdiff_t>(info.width) * 4, info.width, info.height,

@@ -17,8 +17,8 @@ namespace brellin::dds {
 // The most of a file's head that ReadInfo and LocateSubresource look at.
 constexpr size_t kHeadBytes = 148;
 
-struct ImageInfo {
-  uint32_t width;       // of mip level 0
+struct TextureInfo {
+  uint32_t width;  // of mip level 0
   uint32_t height;
   uint32_t depth;       // slices of a volume's level 0, else 1
   uint32_t mipLevels;   // levels of every image
@@ -28,8 +28,8 @@ struct ImageInfo {
   AlphaMode alphaMode;  // as the DX10 extension records it, else as the format has it
   int32_t d3dFormat;    // the Direct3D 9 format code of the pixels, 0 when they have none
   bool dx10Header;
-  uint64_t firstEnd;    // one past the first subresource: the bytes a file must hold to be read at all
-  uint64_t endOffset;   // one past the last subresource (UINT64_MAX when no file could hold it)
+  uint64_t firstEnd;       // one past the first subresource: the bytes a file must hold to be read at all
+  uint64_t endOffset;      // one past the last subresource (UINT64_MAX when no file could hold it)
   uint64_t pixelsOffset;   // of the first subresource's first byte: the headers and any palette lie before it
   uint64_t paletteOffset;  // of the palette's first byte, and its bytes (0 when the format has none)
   uint32_t paletteBytes;
@@ -44,7 +44,7 @@ struct HeadersAndPalette {
   uint64_t readOffset;
 };
 
-constexpr HeadersAndPalette PlanHeadersAndPalette(const ImageInfo& info, size_t headSize) {
+constexpr HeadersAndPalette PlanHeadersAndPalette(const TextureInfo& info, size_t headSize) {
   const size_t fromHead = headSize < info.pixelsOffset ? headSize : static_cast<size_t>(info.pixelsOffset);
   return HeadersAndPalette{info.pixelsOffset, fromHead, fromHead};
 }
@@ -70,7 +70,7 @@ struct SubresourceRange {
 // head holds the file's first headSize bytes (all of it, or at least the first 148); fileSize is
 // the whole file's size. Not ok when the file cannot be read at all, including a first
 // subresource that the file does not hold whole (kDataTooShort: its end, the file's size).
-Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageInfo* info);
+Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, TextureInfo* info);
 
 // Where one subresource lies; kNoSuchSubresource past the counts. The range may lie beyond the
 // file's end: Decode then answers kDataTooShort.
@@ -89,8 +89,7 @@ Status Decode(const uint8_t* data, size_t size, const Subresource& which, const 
 // holds the file's first headSize bytes, at least the headers and any palette (every byte before
 // the first subresource), fileSize the whole file's size. For a file read a band at a time, or a
 // reader that skips the subresources before the one it wants.
-Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
-                  uint32_t firstRow, uint32_t rowCount, const uint8_t* rows, const PixelSink& sink,
-                  const BandRunner* runner = nullptr);
+Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which, uint32_t firstRow,
+                  uint32_t rowCount, const uint8_t* rows, const PixelSink& sink, const BandRunner* runner = nullptr);
 
 }  // namespace brellin::dds

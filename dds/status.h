@@ -6,7 +6,7 @@
 
 namespace brellin::dds {
 
-enum class StatusCode : uint8_t {
+enum class Outcome : uint8_t {
   kOk,
   kBadArgument,        // a null pointer or a size of 0 where bytes are needed
   kBadMagic,           // the first four bytes are not "DDS "
@@ -24,20 +24,20 @@ enum class StatusCode : uint8_t {
 enum class FormatOrigin : uint8_t { kNone, kFourCc, kDxgi, kBitMasks, kFlags };
 
 struct [[nodiscard]] Status {
-  StatusCode code = StatusCode::kOk;
+  Outcome code = Outcome::kOk;
   uint64_t needed = 0;
   uint64_t present = 0;
   FormatOrigin origin = FormatOrigin::kNone;
   uint32_t format = 0;  // the FourCC, DXGI code, bit count or pixel-format flags of kUnsupportedFormat
 
-  bool ok() const { return code == StatusCode::kOk; }
+  bool ok() const { return code == Outcome::kOk; }
 };
 
 inline constexpr Status kOk{};
 
 inline bool IsOk(const Status& status) { return status.ok(); }
 
-inline Status Fail(StatusCode code, uint64_t needed = 0, uint64_t present = 0) {
+inline Status Fail(Outcome code, uint64_t needed = 0, uint64_t present = 0) {
   Status status;
   status.code = code;
   status.needed = needed;
@@ -47,14 +47,14 @@ inline Status Fail(StatusCode code, uint64_t needed = 0, uint64_t present = 0) {
 
 inline Status UnsupportedFormat(FormatOrigin origin, uint32_t format) {
   Status status;
-  status.code = StatusCode::kUnsupportedFormat;
+  status.code = Outcome::kUnsupportedFormat;
   status.origin = origin;
   status.format = format;
   return status;
 }
 
 // The code in plain English: "data too short".
-const char* StatusName(StatusCode code);
+const char* StatusName(Outcome code);
 
 // The whole reason, for a person: "data too short: 65,664 bytes needed, 65,000 present". Writes at
 // most size bytes, NUL-terminated, and returns the length the whole text needs.

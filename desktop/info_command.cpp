@@ -26,13 +26,13 @@ const char* AlphaModeName(dds::AlphaMode mode) {
   return "none";
 }
 
-std::string FormatLine(const dds::ImageInfo& info) {
+std::string FormatLine(const dds::TextureInfo& info) {
   return std::string(dds::FormatName(info.format)) + (info.dx10Header ? ", DX10 header" : "") +
          (IsTwoChannel(info.format) ? ", two channels (a normal map?)" : "");
 }
 
 void PrintText(const std::string& file, const Texture& texture) {
-  const dds::ImageInfo& info = texture.info();
+  const dds::TextureInfo& info = texture.info();
   std::printf("%s\n", file.c_str());
   std::printf("  format:      %s\n", FormatLine(info).c_str());
   std::printf("  size:        %u x %u", info.width, info.height);
@@ -47,7 +47,7 @@ void PrintText(const std::string& file, const Texture& texture) {
 }
 
 std::string JsonRecord(const std::string& file, const Texture& texture) {
-  const dds::ImageInfo& info = texture.info();
+  const dds::TextureInfo& info = texture.info();
   char numbers[512];
   std::snprintf(numbers, sizeof numbers,
                 "\"width\": %u, \"height\": %u, \"depth\": %u, \"mipLevels\": %u, \"faces\": %u, "

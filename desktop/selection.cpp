@@ -6,11 +6,11 @@
 
 namespace brellin::desktop {
 
-bool ToSubresource(const Selection& selection, const dds::ImageInfo& info, dds::Subresource* which,
+bool ToSubresource(const Selection& selection, const dds::TextureInfo& info, dds::Subresource* which,
                    std::string* reason) {
   // A face past the file's faces would otherwise address the next array item.
   if (selection.face >= info.faces) {
-    *reason = Describe(dds::Fail(dds::StatusCode::kNoSuchSubresource, selection.face + uint64_t{1}, info.faces));
+    *reason = Describe(dds::Fail(dds::Outcome::kNoSuchSubresource, selection.face + uint64_t{1}, info.faces));
     return false;
   }
   which->mip = selection.mip;

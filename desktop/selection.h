@@ -18,7 +18,7 @@ struct Selection {
 
 // The codec's address of the selection in a file of info's shape; false with the reason when
 // the file has no such face (the codec itself answers for the other counts).
-bool ToSubresource(const Selection& selection, const dds::ImageInfo& info, dds::Subresource* which,
+bool ToSubresource(const Selection& selection, const dds::TextureInfo& info, dds::Subresource* which,
                    std::string* reason);
 
 }  // namespace brellin::desktop

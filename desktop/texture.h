@@ -18,7 +18,7 @@ class Texture {
  public:
   bool Open(const std::string& path, std::string* reason);
 
-  const dds::ImageInfo& info() const { return info_; }
+  const dds::TextureInfo& info() const { return info_; }
   uint64_t fileBytes() const { return file_.size(); }
   // The bytes of all subresources: from the first one's start to the last one's end.
   uint64_t dataBytes() const;
@@ -33,7 +33,7 @@ class Texture {
 
  private:
   MappedFile file_;
-  dds::ImageInfo info_{};
+  dds::TextureInfo info_{};
 };
 
 std::string Describe(const dds::Status& status);

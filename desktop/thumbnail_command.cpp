@@ -18,7 +18,7 @@ int RunThumbnail(const ThumbnailOptions& options) {
   Picture picture;
   const bool decoded = [&] {
     if (!texture.Open(options.input, &reason)) return false;
-    const dds::ImageInfo& info = texture.info();
+    const dds::TextureInfo& info = texture.info();
     dds::Subresource which;
     which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, options.size);
     return texture.Decode(which, &picture, &reason);

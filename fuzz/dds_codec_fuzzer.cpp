@@ -49,7 +49,7 @@ class ReversedBands final : public dds::BandRunner {
   uint32_t bandRows_;
 };
 
-bool SameInfo(const dds::ImageInfo& a, const dds::ImageInfo& b) {
+bool SameInfo(const dds::TextureInfo& a, const dds::TextureInfo& b) {
   return a.width == b.width && a.height == b.height && a.depth == b.depth && a.mipLevels == b.mipLevels &&
          a.faces == b.faces && a.arraySize == b.arraySize && a.format == b.format && a.alphaMode == b.alphaMode &&
          a.d3dFormat == b.d3dFormat && a.dx10Header == b.dx10Header && a.firstEnd == b.firstEnd &&
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* pick = data + size - 4;
 
   const size_t headSize = size < dds::kHeadBytes ? size : dds::kHeadBytes;
-  dds::ImageInfo info{}, fromHead{};
+  dds::TextureInfo info{}, fromHead{};
   const dds::Status whole = dds::ReadInfo(data, size, size, &info);
   const dds::Status head = dds::ReadInfo(data, headSize, size, &fromHead);
   Require(whole.code == head.code);
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dds::SubresourceRange range{};
   const dds::Status located = dds::LocateSubresource(data, headSize, size, which, &range);
   if (!located.ok()) {
-    Require(located.code == dds::StatusCode::kNoSuchSubresource);
+    Require(located.code == dds::Outcome::kNoSuchSubresource);
     Sink sink = MakeSink(1, 1, layout, padding);
     Require(dds::Decode(data, size, which, sink.view).code == located.code && Untouched(sink));
     return 0;
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The headers and any palette (every byte before the subresource), then its unit rows a piece at
   // a time, each piece held apart.
   if (range.offset > size || range.bytes > size - range.offset) {
-    Require(decoded.code == dds::StatusCode::kDataTooShort);
+    Require(decoded.code == dds::Outcome::kDataTooShort);
     return 0;
   }
   const std::vector<uint8_t> prefix(data, data + range.offset);

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const brellin::graphics::HResult head = brellin::graphics::ReadDdsImageInfo(data, headSize, size, &fromHead);
     Require(head == whole);
     Require(head != kOk || (fromHead.width == info.width && fromHead.height == info.height));
-    brellin::dds::ImageInfo image;
+    brellin::dds::TextureInfo image;
     if (brellin::dds::ReadInfo(data, headSize, size, &image).ok()) Require(image.firstEnd <= size);
   }
   if (whole != kOk) return 0;

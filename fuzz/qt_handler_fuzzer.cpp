@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brellin::qt::DdsHandler handler;
   handler.setDevice(&buffer);
 
-  brellin::dds::ImageInfo info{};
+  brellin::dds::TextureInfo info{};
   const bool accepted = size >= 4 && std::memcmp(data, "DDS ", 4) == 0 &&
                         brellin::dds::ReadInfo(data, size, size, &info).ok();
   Require(handler.canRead() == accepted);

@@ -96,14 +96,14 @@ void LoadBands(void* context, uint32_t thread, uint32_t begin, uint32_t end) {
 HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
                                 ByteStream& file) {
   if (surface == nullptr || head == nullptr || headSize == 0) return kInvalidCall;
-  dds::ImageInfo image;
+  dds::TextureInfo image;
   const dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
   if (!status.ok()) return ToHResult(status);
   return LoadDdsBandsIntoSurface(surface, head, headSize, fileSize, image, file);
 }
 
 HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
-                                const dds::ImageInfo& image, ByteStream& file) {
+                                const dds::TextureInfo& image, ByteStream& file) {
   if (surface == nullptr || head == nullptr || headSize == 0) return kInvalidCall;
   const SurfaceDescription target = surface->Describe();
   dds::PixelLayout layout;

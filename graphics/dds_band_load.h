@@ -35,6 +35,6 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
 
 // The same for a head already described by dds::ReadInfo (image), as an opened file keeps it.
 HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t headSize, uint64_t fileSize,
-                                const dds::ImageInfo& image, ByteStream& file);
+                                const dds::TextureInfo& image, ByteStream& file);
 
 }  // namespace brellin::graphics

@@ -137,7 +137,7 @@ class OpenedDdsFile final : public ImageFile {
   uint64_t fileSize_ = 0;
   HResult read_ = kInvalidData;
   dds::Status described_;
-  dds::ImageInfo image_{};
+  dds::TextureInfo image_{};
 };
 
 }  // namespace

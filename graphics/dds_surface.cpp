@@ -26,17 +26,17 @@ thread_local dds::Status lastRefusal;
 HResult ToHResult(const dds::Status& status) {
   if (!status.ok()) lastRefusal = status;
   switch (status.code) {
-    case dds::StatusCode::kOk:
+    case dds::Outcome::kOk:
       return kOk;
-    case dds::StatusCode::kBadArgument:
-    case dds::StatusCode::kSinkMismatch:
+    case dds::Outcome::kBadArgument:
+    case dds::Outcome::kSinkMismatch:
       return kInvalidCall;
     default:
       return kInvalidData;
   }
 }
 
-ImageFileInfo ToImageFileInfo(const dds::ImageInfo& image) {
+ImageFileInfo ToImageFileInfo(const dds::TextureInfo& image) {
   return ImageFileInfo{image.width, image.height, image.depth, image.mipLevels, image.d3dFormat};
 }
 
@@ -50,7 +50,7 @@ HResult ReadDdsImageInfo(const uint8_t* data, size_t size, ImageFileInfo* info) 
 
 HResult ReadDdsImageInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageFileInfo* info) {
   if (head == nullptr || headSize == 0 || info == nullptr) return kInvalidCall;
-  dds::ImageInfo image;
+  dds::TextureInfo image;
   const dds::Status status = dds::ReadInfo(head, headSize, fileSize, &image);
   if (!status.ok()) return ToHResult(status);
   *info = ToImageFileInfo(image);
@@ -62,7 +62,7 @@ HResult LoadDdsIntoSurface(Surface* surface, const uint8_t* data, size_t size) {
   const SurfaceDescription target = surface->Describe();
   dds::PixelLayout layout;
   if (!SinkLayoutOf(target.format, &layout)) return kInvalidCall;
-  dds::ImageInfo image;
+  dds::TextureInfo image;
   const dds::Status status = dds::ReadInfo(data, size, size, &image);
   if (!status.ok()) return ToHResult(status);
   if (target.width != image.width || target.height != image.height) return kInvalidCall;

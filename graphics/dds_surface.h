@@ -25,7 +25,7 @@ dds::Status LastRefusal();
 void ForgetRefusal();
 
 // The codec's information as the image operations report it.
-ImageFileInfo ToImageFileInfo(const dds::ImageInfo& image);
+ImageFileInfo ToImageFileInfo(const dds::TextureInfo& image);
 
 // Width and height of the image the plug-in shows (mip level 0 of the first face, slice or item),
 // with its depth, mip levels and Direct3D 9 format code (0 when it has none).

@@ -68,8 +68,8 @@ bool DdsHandler::Refuse(const dds::Status& status, const char* context) const {
 bool DdsHandler::Accepted() const {
   if (head_ == Head::kUnread) {
     head_ = Head::kRefused;
-    if (!HasMagic(device())) return Refuse(dds::Fail(dds::StatusCode::kBadMagic));
-    if (!bytes_.Take(device())) return Refuse(dds::Fail(dds::StatusCode::kBadArgument), " (the device cannot be read)");
+    if (!HasMagic(device())) return Refuse(dds::Fail(dds::Outcome::kBadMagic));
+    if (!bytes_.Take(device())) return Refuse(dds::Fail(dds::Outcome::kBadArgument), " (the device cannot be read)");
     const dds::Status status = dds::ReadInfo(bytes_.data(), bytes_.size(), bytes_.size(), &info_);
     if (!status.ok()) return Refuse(status);
     head_ = Head::kAccepted;
@@ -86,13 +86,13 @@ bool DdsHandler::canRead() const {
 bool DdsHandler::read(QImage* image) {
   if (!Accepted()) return false;
   const bool scaled = scaledSize_.isValid();
-  if (scaled && scaledSize_.isEmpty()) return Refuse(dds::Fail(dds::StatusCode::kZeroSize), " (the scaled size asked)");
+  if (scaled && scaledSize_.isEmpty()) return Refuse(dds::Fail(dds::Outcome::kZeroSize), " (the scaled size asked)");
   const uint64_t limit = QtAllocationLimit();
   ReadPlan plan{};
   dds::Status status = PlanRead(info_, static_cast<uint32_t>(current_), scaled ? scaledSize_.width() : 0,
                                 scaled ? scaledSize_.height() : 0, limit, &plan);
   if (!status.ok()) {
-    return Refuse(status, status.code == dds::StatusCode::kOverLimits && status.needed == limit
+    return Refuse(status, status.code == dds::Outcome::kOverLimits && status.needed == limit
                               ? " (QImageReader::allocationLimit)" : nullptr);
   }
   Picture picture;
@@ -112,7 +112,7 @@ bool DdsHandler::read(QImage* image) {
                            Qt::SmoothTransformation)
                  .convertToFormat(format);
   }
-  if (result.isNull()) return Refuse(dds::Fail(dds::StatusCode::kOverLimits), " (no memory for the image)");
+  if (result.isNull()) return Refuse(dds::Fail(dds::Outcome::kOverLimits), " (no memory for the image)");
   *image = std::move(result);
   reason_.clear();
   return true;

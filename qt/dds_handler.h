@@ -44,7 +44,7 @@ class DdsHandler : public QImageIOHandler {
 
   mutable Head head_ = Head::kUnread;
   mutable FileBytes bytes_;
-  mutable dds::ImageInfo info_{};
+  mutable dds::TextureInfo info_{};
   mutable std::string reason_;
   int current_ = 0;
   QSize scaledSize_;

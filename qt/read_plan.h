@@ -12,7 +12,7 @@ namespace brellin::qt {
 // The file's images as the handler counts them: every array item, every face of a cube map and
 // every slice of a volume is one image; mip levels are not counted, they are the same picture
 // smaller and are reached by a scaled size.
-uint32_t ImageCount(const dds::ImageInfo& info);
+uint32_t ImageCount(const dds::TextureInfo& info);
 
 struct ReadPlan {
   dds::Subresource which;  // the subresource to decode
@@ -26,7 +26,7 @@ struct ReadPlan {
 // else the size the picture must have: the smallest level that covers it is decoded. Every
 // picture held on the way is checked against the codec's limits and allocationLimit (bytes, 0 for
 // none): kOverLimits with the limit and the bytes asked, kZeroSize for a scaled size of no pixels.
-dds::Status PlanRead(const dds::ImageInfo& info, uint32_t imageNumber, uint32_t scaledWidth, uint32_t scaledHeight,
+dds::Status PlanRead(const dds::TextureInfo& info, uint32_t imageNumber, uint32_t scaledWidth, uint32_t scaledHeight,
                      uint64_t allocationLimit, ReadPlan* plan);
 
 }  // namespace brellin::qt

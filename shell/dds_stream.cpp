@@ -107,7 +107,7 @@ HRESULT ReadSubresource(IStream* stream, const StreamedHead& head, const dds::Su
 HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level) {
   const HRESULT result = ReadStreamHead(stream, level);
   if (FAILED(result)) return result;
-  const dds::ImageInfo& info = level->info;
+  const dds::TextureInfo& info = level->info;
   level->which = {};
   level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
   return ReadSubresource(stream, *level, level->which, &level->rows);

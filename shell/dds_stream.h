@@ -13,7 +13,7 @@ namespace brellin::shell {
 
 // What the codec needs of a file before any of its pixels.
 struct StreamedHead {
-  dds::ImageInfo info;
+  dds::TextureInfo info;
   uint64_t fileSize;
   std::vector<uint8_t> prefix;  // the file's headers and any palette: every byte before its first subresource
 };

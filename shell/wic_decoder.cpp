@@ -20,7 +20,7 @@ namespace {
 constexpr HRESULT kRefused = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 
 // The frames of a file: its images (array items × faces) times the slices of level 0.
-uint32_t FrameCount(const dds::ImageInfo& info) {
+uint32_t FrameCount(const dds::TextureInfo& info) {
   const uint64_t count = uint64_t{info.arraySize} * info.faces * info.depth;
   return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
 }
@@ -136,7 +136,7 @@ class WicDecoder final : public IWICBitmapDecoder, private CountedObject {
     *frame = nullptr;
     const std::shared_ptr<StreamSource> source = initialized();
     if (source == nullptr) return WINCODEC_ERR_NOTINITIALIZED;
-    const dds::ImageInfo& info = source->head().info;
+    const dds::TextureInfo& info = source->head().info;
     if (index >= FrameCount(info)) return WINCODEC_ERR_FRAMEMISSING;
     dds::Subresource which;
     which.image = index / info.depth;

@@ -36,7 +36,7 @@ class WicFrame final : public IWICBitmapFrameDecode, public IWICBitmapSourceTran
       : source_(std::move(source)), which_(which), alpha_(thumbnail::HasAlpha(source_->head().info)) {
     // The levels this frame offers: those the file holds whole, from level 0 on. A volume's levels
     // mix its slices, so a slice offers its own size alone.
-    const dds::ImageInfo& info = source_->head().info;
+    const dds::TextureInfo& info = source_->head().info;
     const uint32_t levels = info.depth > 1 ? 1 : info.mipLevels;
     for (uint32_t mip = 0; mip < levels; ++mip) {
       dds::Subresource level = which_;

@@ -14,7 +14,7 @@ template <typename DecodeInto>
 dds::Status DecodeHeld(const dds::SubresourceRange& range, uint64_t heldFrom, size_t heldBytes, Picture* picture,
                        DecodeInto decodeInto) {
   if (range.offset < heldFrom || !dds::RangeWithin(range.offset - heldFrom, range.bytes, heldBytes)) {
-    return dds::Fail(dds::StatusCode::kDataTooShort, dds::RangeEnd(range.offset, range.bytes), heldFrom + heldBytes);
+    return dds::Fail(dds::Outcome::kDataTooShort, dds::RangeEnd(range.offset, range.bytes), heldFrom + heldBytes);
   }
   Picture decoded;
   decoded.width = range.width;
@@ -51,7 +51,7 @@ dds::Status DecodePictureFromRows(const uint8_t* prefix, size_t prefixSize, uint
   });
 }
 
-bool HasAlpha(const dds::ImageInfo& info) {
+bool HasAlpha(const dds::TextureInfo& info) {
   return info.alphaMode == dds::AlphaMode::kStraight || info.alphaMode == dds::AlphaMode::kPremultiplied ||
          info.alphaMode == dds::AlphaMode::kCustom;
 }

@@ -23,6 +23,6 @@ dds::Status DecodePictureFromRows(const uint8_t* prefix, size_t prefixSize, uint
                                   Picture* picture);
 
 // The alpha channel carries something: straight, premultiplied or custom.
-bool HasAlpha(const dds::ImageInfo& info);
+bool HasAlpha(const dds::TextureInfo& info);
 
 }  // namespace brellin::thumbnail

@@ -11,7 +11,7 @@ namespace brellin::dds {
 namespace {
 
 Status Describe(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageDescription* description) {
-  if (head == nullptr || headSize == 0) return Fail(StatusCode::kBadArgument);
+  if (head == nullptr || headSize == 0) return Fail(Outcome::kBadArgument);
   return DescribeImage(head, headSize, fileSize, description);
 }
 
@@ -20,8 +20,7 @@ Status DescribeAndPlace(const uint8_t* head, size_t headSize, uint64_t fileSize,
                         ImageDescription* description, uint64_t* offset, LevelLayout* level) {
   const Status status = Describe(head, headSize, fileSize, description);
   if (!status.ok()) return status;
-  return LocateSubresource(description->layout, description->format,
-                           SubresourceIndex{which.mip, which.image, which.slice}, offset, level);
+  return PlaceSubresource(description->layout, description->format, which, offset, level);
 }
 
 // One subresource to decode: the file described and the subresource placed in it.
@@ -39,7 +38,7 @@ Status PlacePresent(const uint8_t* head, size_t headSize, uint64_t fileSize, con
   const uint64_t bytes = placed->level.sliceBytes;
   return RangeWithin(placed->offset, bytes, fileSize)
              ? kOk
-             : Fail(StatusCode::kDataTooShort, RangeEnd(placed->offset, bytes), fileSize);
+             : Fail(Outcome::kDataTooShort, RangeEnd(placed->offset, bytes), fileSize);
 }
 
 // One decode's unit rows [firstRow, firstRow + the band's rows), cut into bands that each write
@@ -84,13 +83,13 @@ Status WriteUnitRows(const ImageDescription& description, const LevelLayout& lev
   const uint32_t pixelBytes = BytesPerPixel(sink.layout);
   if (sink.bits == nullptr || sink.width != level.width || sink.height != level.height ||
       sink.pitch < static_cast<int64_t>(sink.width) * pixelBytes) {
-    return Fail(StatusCode::kSinkMismatch);
+    return Fail(Outcome::kSinkMismatch);
   }
   const PixelFormatInfo& format = description.format;
   const uint8_t* palette = nullptr;
   if (format.hasPalette) {
     if (!RangeWithin(description.layout.paletteOffset, kPaletteBytes, size)) {
-      return Fail(StatusCode::kDataTooShort, RangeEnd(description.layout.paletteOffset, kPaletteBytes), size);
+      return Fail(Outcome::kDataTooShort, RangeEnd(description.layout.paletteOffset, kPaletteBytes), size);
     }
     palette = data + description.layout.paletteOffset;
   }
@@ -110,34 +109,34 @@ Status WriteUnitRows(const ImageDescription& description, const LevelLayout& lev
 
 }  // namespace
 
-Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, ImageInfo* info) {
-  if (info == nullptr) return Fail(StatusCode::kBadArgument);
+Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, TextureInfo* info) {
+  if (info == nullptr) return Fail(Outcome::kBadArgument);
   ImageDescription description;
   const Status status = Describe(head, headSize, fileSize, &description);
   if (!status.ok()) return status;
   const ImageLayout& layout = description.layout;
   const Format format = description.format.format;
-  *info = ImageInfo{layout.width,
-                    layout.height,
-                    layout.depth,
-                    layout.mipLevels,
-                    layout.faces,
-                    layout.arraySize,
-                    format,
-                    ReadAlphaMode(description.container, format),
-                    RowOf(format).d3dFormat,
-                    description.container.hasDx10,
-                    layout.firstEnd,
-                    layout.endOffset,
-                    layout.dataOffset,
-                    description.format.hasPalette ? layout.paletteOffset : 0,
-                    description.format.hasPalette ? static_cast<uint32_t>(kPaletteBytes) : 0};
+  *info = TextureInfo{layout.width,
+                      layout.height,
+                      layout.depth,
+                      layout.mipLevels,
+                      layout.faces,
+                      layout.arraySize,
+                      format,
+                      ReadAlphaMode(description.container, format),
+                      RowOf(format).d3dFormat,
+                      description.container.hasDx10,
+                      layout.firstEnd,
+                      layout.endOffset,
+                      layout.dataOffset,
+                      description.format.hasPalette ? layout.paletteOffset : 0,
+                      description.format.hasPalette ? static_cast<uint32_t>(kPaletteBytes) : 0};
   return kOk;
 }
 
 Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
                          SubresourceRange* range) {
-  if (range == nullptr) return Fail(StatusCode::kBadArgument);
+  if (range == nullptr) return Fail(Outcome::kBadArgument);
   ImageDescription description;
   uint64_t offset = 0;
   LevelLayout level;
@@ -170,7 +169,7 @@ Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const
   const Status status = PlacePresent(head, headSize, fileSize, which, &placed);
   if (!status.ok()) return status;
   if (rows == nullptr || firstRow > placed.level.rowCount || rowCount > placed.level.rowCount - firstRow) {
-    return Fail(StatusCode::kBadArgument);
+    return Fail(Outcome::kBadArgument);
   }
   return WriteUnitRows(placed.description, placed.level, firstRow, rowCount, rows, head, headSize, sink, runner);
 }

@@ -41,7 +41,7 @@ Status MaskedInfo(Format format, uint32_t bitCount, const Masks& m, PixelFormatI
   if (!IsPixelBitCount(bitCount)) return UnsupportedFormat(FormatOrigin::kBitMasks, bitCount);
   if ((m.red & m.green) != 0 || (m.red & m.blue) != 0 || (m.green & m.blue) != 0 ||
       ((m.red | m.green | m.blue) & m.alpha) != 0) {
-    return Fail(StatusCode::kInconsistentMasks);
+    return Fail(Outcome::kInconsistentMasks);
   }
   const FormatStorage& storage = RowOf(format).storage;
   PixelFormatInfo result{};
@@ -52,7 +52,7 @@ Status MaskedInfo(Format format, uint32_t bitCount, const Masks& m, PixelFormatI
   result.unitBytes = bitCount / 8;
   if (!ReadMaskField(m.red, bitCount, &result.fields[0]) || !ReadMaskField(m.green, bitCount, &result.fields[1]) ||
       !ReadMaskField(m.blue, bitCount, &result.fields[2]) || !ReadMaskField(m.alpha, bitCount, &result.alphaField)) {
-    return Fail(StatusCode::kInconsistentMasks);
+    return Fail(Outcome::kInconsistentMasks);
   }
   result.absentValue = storage.absentValue;
   result.luminance = storage.luminance;
@@ -88,8 +88,8 @@ Status FormatInfo(Format format, PixelFormatInfo* info) {
   result.channelCount = s.channelCount;
   for (int i = 0; i < 3; ++i) result.sources[i] = s.sources[i];
   // The fourth of four channels is the alpha, and so is a lone channel no colour shows (A8).
-  const bool alphaOnly = s.channelCount == 1 && s.sources[0] == kSourceZero && s.sources[1] == kSourceZero &&
-                         s.sources[2] == kSourceZero;
+  const bool alphaOnly =
+      s.channelCount == 1 && s.sources[0] == kSourceZero && s.sources[1] == kSourceZero && s.sources[2] == kSourceZero;
   result.sources[3] = s.channelCount == 4 ? 3 : alphaOnly ? 0 : kSourceFull;
   *info = result;
   return kOk;

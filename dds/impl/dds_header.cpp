@@ -32,8 +32,8 @@ PixelFormat ReadPixelFormat(const uint8_t* p) {
 }  // namespace
 
 Status ReadContainer(const uint8_t* data, size_t size, Container* container) {
-  if (size >= kMagicBytes && LoadLe32(data) != kMagic) return Fail(StatusCode::kBadMagic);
-  if (size < kMagicBytes + kHeaderBytes) return Fail(StatusCode::kHeaderTooShort, kMagicBytes + kHeaderBytes, size);
+  if (size >= kMagicBytes && LoadLe32(data) != kMagic) return Fail(Outcome::kBadMagic);
+  if (size < kMagicBytes + kHeaderBytes) return Fail(Outcome::kHeaderTooShort, kMagicBytes + kHeaderBytes, size);
   const uint8_t* h = data + kMagicBytes;
   Header& header = container->header;
   header.flags = LoadLe32(h + kFlagsAt);
@@ -51,7 +51,7 @@ Status ReadContainer(const uint8_t* data, size_t size, Container* container) {
   container->hasDx10 = (header.pixelFormat.flags & kPixelFourCc) != 0 && header.pixelFormat.fourCc == kFourCcDx10;
   container->dx10 = Dx10Header{};
   if (container->hasDx10) {
-    if (size < kMaxContainerBytes) return Fail(StatusCode::kHeaderTooShort, kMaxContainerBytes, size);
+    if (size < kMaxContainerBytes) return Fail(Outcome::kHeaderTooShort, kMaxContainerBytes, size);
     const uint8_t* x = data + kMagicBytes + kHeaderBytes;
     Dx10Header& dx10 = container->dx10;
     dx10.dxgiFormat = LoadLe32(x);

@@ -13,11 +13,12 @@ void MarkPremultiplied(ImageDescription* description) {
 
 Status DescribeImage(const uint8_t* head, size_t headBytes, uint64_t totalBytes, ImageDescription* description) {
   // A head longer than the file it came from: the file ends before bytes it was said to hold.
-  if (headBytes > totalBytes) return Fail(StatusCode::kDataTooShort, headBytes, totalBytes);
+  if (headBytes > totalBytes) return Fail(Outcome::kDataTooShort, headBytes, totalBytes);
   Status status = ReadContainer(head, headBytes, &description->container);
   if (!status.ok()) return status;
   status = ResolvePixelFormat(description->container, &description->format);
-  if (status.ok()) status = ComputeLayout(description->container, description->format, totalBytes, &description->layout);
+  if (status.ok())
+    status = ComputeLayout(description->container, description->format, totalBytes, &description->layout);
   if (status.ok()) {
     MarkPremultiplied(description);
     return status;

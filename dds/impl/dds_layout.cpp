@@ -61,11 +61,11 @@ LevelLayout LevelOf(const ImageLayout& layout, const PixelFormatInfo& format, ui
 Status ComputeLayout(const Container& container, const PixelFormatInfo& format, uint64_t totalBytes,
                      ImageLayout* layout) {
   const Header& header = container.header;
-  if (header.width == 0 || header.height == 0) return Fail(StatusCode::kZeroSize);
+  if (header.width == 0 || header.height == 0) return Fail(Outcome::kZeroSize);
   const uint32_t largestSide = header.width > header.height ? header.width : header.height;
-  if (largestSide > kMaxImageSide) return Fail(StatusCode::kOverLimits, kMaxImageSide, largestSide);
+  if (largestSide > kMaxImageSide) return Fail(Outcome::kOverLimits, kMaxImageSide, largestSide);
   const uint64_t decodedBytes = uint64_t{header.width} * header.height * kLargestSinkPixelBytes;
-  if (decodedBytes > kMaxDecodedBytes) return Fail(StatusCode::kOverLimits, kMaxDecodedBytes, decodedBytes);
+  if (decodedBytes > kMaxDecodedBytes) return Fail(Outcome::kOverLimits, kMaxDecodedBytes, decodedBytes);
 
   ImageLayout result;
   result.width = header.width;
@@ -89,22 +89,22 @@ Status ComputeLayout(const Container& container, const PixelFormatInfo& format, 
   const uint64_t images = uint64_t{result.faces} * result.arraySize;
   result.endOffset = SaturatingAdd(result.dataOffset, SaturatingMultiply(chain, images));
   *layout = result;
-  if (result.firstEnd > totalBytes) return Fail(StatusCode::kDataTooShort, result.firstEnd, totalBytes);
+  if (result.firstEnd > totalBytes) return Fail(Outcome::kDataTooShort, result.firstEnd, totalBytes);
   return Status{};
 }
 
-Status LocateSubresource(const ImageLayout& layout, const PixelFormatInfo& format, const SubresourceIndex& index,
-                         uint64_t* offset, LevelLayout* level) {
+Status PlaceSubresource(const ImageLayout& layout, const PixelFormatInfo& format, const Subresource& index,
+                        uint64_t* offset, LevelLayout* level) {
   const uint64_t images = uint64_t{layout.faces} * layout.arraySize;
-  if (index.mip >= layout.mipLevels) return Fail(StatusCode::kNoSuchSubresource, index.mip, layout.mipLevels);
-  if (index.image >= images) return Fail(StatusCode::kNoSuchSubresource, index.image, images);
+  if (index.mip >= layout.mipLevels) return Fail(Outcome::kNoSuchSubresource, index.mip, layout.mipLevels);
+  if (index.image >= images) return Fail(Outcome::kNoSuchSubresource, index.image, images);
   uint64_t at = SaturatingAdd(layout.dataOffset, SaturatingMultiply(layout.imageBytes, index.image));
   for (uint32_t mip = 0; mip < index.mip; ++mip) {
     const LevelLayout before = LevelOf(layout, format, mip);
     at = SaturatingAdd(at, SaturatingMultiply(before.sliceBytes, before.depth));
   }
   *level = LevelOf(layout, format, index.mip);
-  if (index.slice >= level->depth) return Fail(StatusCode::kNoSuchSubresource, index.slice, level->depth);
+  if (index.slice >= level->depth) return Fail(Outcome::kNoSuchSubresource, index.slice, level->depth);
   *offset = SaturatingAdd(at, SaturatingMultiply(level->sliceBytes, index.slice));
   return Status{};
 }

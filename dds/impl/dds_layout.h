@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "dds/codec.h"
 #include "dds/impl/dds_format.h"
 #include "dds/impl/dds_header.h"
 #include "dds/status.h"
@@ -13,12 +14,12 @@
 namespace brellin::dds {
 
 struct ImageLayout {
-  uint32_t width;      // of level 0
+  uint32_t width;  // of level 0
   uint32_t height;
-  uint32_t depth;      // slices of a volume's level 0, else 1
-  uint32_t mipLevels;  // as declared, but at most what the size allows, and at least 1
-  uint32_t faces;      // images of one array item: the faces a cube map stores, else 1
-  uint32_t arraySize;  // array items, at least 1
+  uint32_t depth;          // slices of a volume's level 0, else 1
+  uint32_t mipLevels;      // as declared, but at most what the size allows, and at least 1
+  uint32_t faces;          // images of one array item: the faces a cube map stores, else 1
+  uint32_t arraySize;      // array items, at least 1
   uint64_t paletteOffset;  // when the format has a palette
   uint64_t dataOffset;     // the first byte of the first subresource
   uint64_t imageBytes;     // one image's whole mip chain
@@ -30,9 +31,9 @@ struct ImageLayout {
 struct LevelLayout {
   uint32_t width;
   uint32_t height;
-  uint32_t depth;      // slices
-  uint64_t rowBytes;   // one row of units (pixels, pairs or 4x4 blocks)
-  uint32_t rowCount;   // rows of units in one slice
+  uint32_t depth;     // slices
+  uint64_t rowBytes;  // one row of units (pixels, pairs or 4x4 blocks)
+  uint32_t rowCount;  // rows of units in one slice
   uint64_t sliceBytes;
 };
 
@@ -43,16 +44,9 @@ Status ComputeLayout(const Container& container, const PixelFormatInfo& format, 
 
 LevelLayout LevelOf(const ImageLayout& layout, const PixelFormatInfo& format, uint32_t mip);
 
-// Image index = item × faces + face.
-struct SubresourceIndex {
-  uint32_t mip;
-  uint32_t image;
-  uint32_t slice;
-};
-
 // The subresource's first byte and its level; kNoSuchSubresource for an index past the counts.
 // Saturated offsets mean a subresource no file can hold.
-Status LocateSubresource(const ImageLayout& layout, const PixelFormatInfo& format, const SubresourceIndex& index,
-                         uint64_t* offset, LevelLayout* level);
+Status PlaceSubresource(const ImageLayout& layout, const PixelFormatInfo& format, const Subresource& index,
+                        uint64_t* offset, LevelLayout* level);
 
 }  // namespace brellin::dds

@@ -9,26 +9,26 @@ namespace brellin::dds {
 namespace {
 
 struct StatusText {
-  StatusCode code;
+  Outcome code;
   const char* name;
   const char* numbers;  // how needed and present read, or null when they are not used
 };
 
 constexpr StatusText kTexts[] = {
-    {StatusCode::kOk, "ok", nullptr},
-    {StatusCode::kBadArgument, "bad argument", nullptr},
-    {StatusCode::kBadMagic, "not a DDS file (no \"DDS \" magic)", nullptr},
-    {StatusCode::kHeaderTooShort, "header too short", "%s bytes needed, %s present"},
-    {StatusCode::kUnsupportedFormat, "unsupported format", nullptr},
-    {StatusCode::kInconsistentMasks, "inconsistent bit masks", nullptr},
-    {StatusCode::kZeroSize, "width or height of 0", nullptr},
-    {StatusCode::kOverLimits, "size over the limits", "%s at most, %s asked"},
-    {StatusCode::kDataTooShort, "data too short", "%s bytes needed, %s present"},
-    {StatusCode::kNoSuchSubresource, "no such subresource", "index %s asked, %s present"},
-    {StatusCode::kSinkMismatch, "pixel sink does not fit the image", nullptr},
+    {Outcome::kOk, "ok", nullptr},
+    {Outcome::kBadArgument, "bad argument", nullptr},
+    {Outcome::kBadMagic, "not a DDS file (no \"DDS \" magic)", nullptr},
+    {Outcome::kHeaderTooShort, "header too short", "%s bytes needed, %s present"},
+    {Outcome::kUnsupportedFormat, "unsupported format", nullptr},
+    {Outcome::kInconsistentMasks, "inconsistent bit masks", nullptr},
+    {Outcome::kZeroSize, "width or height of 0", nullptr},
+    {Outcome::kOverLimits, "size over the limits", "%s at most, %s asked"},
+    {Outcome::kDataTooShort, "data too short", "%s bytes needed, %s present"},
+    {Outcome::kNoSuchSubresource, "no such subresource", "index %s asked, %s present"},
+    {Outcome::kSinkMismatch, "pixel sink does not fit the image", nullptr},
 };
 
-const StatusText& TextOf(StatusCode code) {
+const StatusText& TextOf(Outcome code) {
   for (const StatusText& text : kTexts) {
     if (text.code == code) return text;
   }
@@ -93,7 +93,7 @@ void DescribeFormat(const Status& status, char* out, size_t size) {
 
 }  // namespace
 
-const char* StatusName(StatusCode code) { return TextOf(code).name; }
+const char* StatusName(Outcome code) { return TextOf(code).name; }
 
 size_t DescribeStatus(const Status& status, char* text, size_t size) {
   const StatusText& entry = TextOf(status.code);
@@ -103,13 +103,13 @@ size_t DescribeStatus(const Status& status, char* text, size_t size) {
     GroupDigits(status.needed, needed);
     GroupDigits(status.present, present);
     std::snprintf(detail, sizeof detail, entry.numbers, needed, present);
-  } else if (status.code == StatusCode::kUnsupportedFormat) {
+  } else if (status.code == Outcome::kUnsupportedFormat) {
     DescribeFormat(status, detail, sizeof detail);
   }
   char empty[1];
-  const int length = detail[0] != '\0' ? std::snprintf(size > 0 ? text : empty, size > 0 ? size : 1, "%s: %s",
-                                                       entry.name, detail)
-                                       : std::snprintf(size > 0 ? text : empty, size > 0 ? size : 1, "%s", entry.name);
+  const int length = detail[0] != '\0'
+                         ? std::snprintf(size > 0 ? text : empty, size > 0 ? size : 1, "%s: %s", entry.name, detail)
+                         : std::snprintf(size > 0 ? text : empty, size > 0 ? size : 1, "%s", entry.name);
   return length < 0 ? 0 : static_cast<size_t>(length);
 }
 

@@ -88,7 +88,7 @@ TEST(StraightAlpha, EveryFixtureGivesItsStraightBytes) {
   for (const ManifestRow& row : rows) {
     SCOPED_TRACE(row.file);
     const Bytes file = ReadFile(Fixture(row.file));
-    codec::ImageInfo info{};
+    codec::TextureInfo info{};
     ASSERT_TRUE(codec::ReadInfo(file.data(), file.size(), file.size(), &info).ok());
     EXPECT_STREQ(AlphaName(info.alphaMode), row.alpha.c_str());
     const Bytes expected = ReadFile(Fixture(row.expected));

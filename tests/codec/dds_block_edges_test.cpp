@@ -132,11 +132,11 @@ TEST(DdsBlockEdges, EveryBlockLandsInPlaceAndEdgeSizesClipTheSameBlocks) {
     for (dds::PixelLayout layout : kBgrLayouts) {
       SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(DecodeBgr(FileOfTopLeft(f, blocks, side, side), layout, &bgr).code, dds::StatusCode::kOk);
+      ASSERT_EQ(DecodeBgr(FileOfTopLeft(f, blocks, side, side), layout, &bgr).code, dds::Outcome::kOk);
       EXPECT_EQ(bgr, whole);
       for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
-        ASSERT_EQ(DecodeBgr(FileOfTopLeft(f, blocks, size[0], size[1]), layout, &bgr).code, dds::StatusCode::kOk);
+        ASSERT_EQ(DecodeBgr(FileOfTopLeft(f, blocks, size[0], size[1]), layout, &bgr).code, dds::Outcome::kOk);
         EXPECT_EQ(bgr, TopLeft(whole, side, size[0], size[1]));
       }
     }
@@ -151,7 +151,7 @@ TEST(DdsBlockEdges, ClippedEdgesWriteNothingOutsideTheImage) {
   for (dds::PixelLayout layout : kBgrLayouts) {
     SCOPED_TRACE(int(layout));
     SinkBuffer buffer(13, 7, layout, 1, 0x5C);  // 39 or 52 bytes a row, and one more
-    ASSERT_EQ(dds::Decode(file.data(), file.size(), dds::Subresource{}, buffer.sink(), TestBands()).code, dds::StatusCode::kOk);
+    ASSERT_EQ(dds::Decode(file.data(), file.size(), dds::Subresource{}, buffer.sink(), TestBands()).code, dds::Outcome::kOk);
     for (size_t y = 0; y < 7; ++y)
       EXPECT_EQ(buffer.bytes()[y * buffer.pitch() + buffer.pitch() - 1], 0x5C) << "row " << y;
   }

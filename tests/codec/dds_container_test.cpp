@@ -15,18 +15,18 @@
 namespace {
 
 using brellin::dds::Decode;
-using brellin::dds::ImageInfo;
+using brellin::dds::TextureInfo;
 using brellin::dds::PixelLayout;
 using brellin::dds::ReadInfo;
 using brellin::dds::Status;
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using brellin::dds::Subresource;
 using namespace dds_test;
 
 // ReadInfo and Decode both refuse the file for the reason given, and the sink keeps every byte.
-void ExpectRefusedUntouched(const Bytes& file, uint32_t width, uint32_t height, StatusCode code,
+void ExpectRefusedUntouched(const Bytes& file, uint32_t width, uint32_t height, Outcome code,
                             uint64_t needed = kAnyNumber, uint64_t present = kAnyNumber) {
-  ImageInfo info{};
+  TextureInfo info{};
   EXPECT_TRUE(IsRefusedFor(ReadInfo(file.data(), file.size(), file.size(), &info), code, needed, present));
   for (PixelLayout layout : {PixelLayout::kBgr, PixelLayout::kBgrx, PixelLayout::kRgba}) {
     SinkBuffer buffer(width, height, layout);
@@ -41,7 +41,7 @@ TEST(DdsContainer, EveryFormatReadsItsExactSizeAndRefusesOneByteLess) {
   for (const FormatCase& f : EveryFormat()) {
     SCOPED_TRACE(testing::Message() << f.name << " " << f.dxgi);
     Bytes file = MakeFile(f, 5, 3);
-    ImageInfo info{};
+    TextureInfo info{};
     ASSERT_TRUE(ReadInfo(file.data(), file.size(), file.size(), &info).ok());
     EXPECT_EQ(info.width, 5u);
     EXPECT_EQ(info.height, 3u);
@@ -53,24 +53,24 @@ TEST(DdsContainer, EveryFormatReadsItsExactSizeAndRefusesOneByteLess) {
     EXPECT_EQ(info.paletteBytes, f.palette ? 1024u : 0u);
     for (PixelLayout layout : kBgrLayouts) {
       Bytes bgr;
-      EXPECT_EQ(DecodeBgr(file, layout, &bgr).code, StatusCode::kOk);
+      EXPECT_EQ(DecodeBgr(file, layout, &bgr).code, Outcome::kOk);
     }
     file.pop_back();
-    ExpectRefusedUntouched(file, 5, 3, StatusCode::kDataTooShort, file.size() + 1, file.size());
+    ExpectRefusedUntouched(file, 5, 3, Outcome::kDataTooShort, file.size() + 1, file.size());
   }
 }
 
 TEST(DdsContainer, ABlockFormatMissingItsLastBlockIsRefused) {
   // 13 x 7 DXT5: 4 x 2 blocks of 16 bytes.
   Bytes file = Concat(LegacyHeader(13, 7, FourCcFormat(FourCc("DXT5"))), Bytes(8 * 16, 0));
-  ImageInfo info{};
+  TextureInfo info{};
   ASSERT_TRUE(ReadInfo(file.data(), file.size(), file.size(), &info).ok());
   file.resize(file.size() - 16);
-  ExpectRefusedUntouched(file, 13, 7, StatusCode::kDataTooShort, kLegacyHeaderBytes + 8 * 16, file.size());
+  ExpectRefusedUntouched(file, 13, 7, Outcome::kDataTooShort, kLegacyHeaderBytes + 8 * 16, file.size());
 }
 
 TEST(DdsContainer, HeadersWeCannotReadAreRefusedForTheirOwnReasonBeforeAPixelIsWritten) {
-  ImageInfo info{};
+  TextureInfo info{};
   const Bytes valid = Template();
   ASSERT_TRUE(ReadInfo(valid.data(), valid.size(), valid.size(), &info).ok());
   for (const Rejection& row : Rejections()) {
@@ -170,13 +170,13 @@ const WriterMistake kWriterMistakes[] = {
 
 TEST(DdsContainer, WriterMistakesTheBytesProveHarmlessReadAsTheCleanFile) {
   Bytes expected;
-  ASSERT_EQ(DecodeBgr(Clean4x4Dxt1(), PixelLayout::kBgr, &expected).code, StatusCode::kOk);
+  ASSERT_EQ(DecodeBgr(Clean4x4Dxt1(), PixelLayout::kBgr, &expected).code, Outcome::kOk);
   for (const WriterMistake& row : kWriterMistakes) {
     SCOPED_TRACE(row.name);
     const Bytes file = row.make();
     for (PixelLayout layout : kBgrLayouts) {
       Bytes bgr;
-      ASSERT_EQ(DecodeBgr(file, layout, &bgr).code, StatusCode::kOk);
+      ASSERT_EQ(DecodeBgr(file, layout, &bgr).code, Outcome::kOk);
       EXPECT_EQ(bgr, expected);
     }
   }
@@ -224,7 +224,7 @@ TEST(DdsContainer, InformationReportsLevelZeroDepthLevelsAndFormat) {
   };
   for (const InfoCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ImageInfo info{};
+    TextureInfo info{};
     ASSERT_TRUE(ReadInfo(c.file.data(), c.file.size(), c.file.size(), &info).ok());
     EXPECT_EQ(info.width, c.expected.width);
     EXPECT_EQ(info.height, c.expected.height);
@@ -241,31 +241,31 @@ TEST(DdsContainer, TheHeadAndTheFileSizeDecideAsTheWholeFileDoes) {
   constexpr uint32_t kSide = brellin::dds::kMaxImageSide;
   const Bytes head = LegacyHeader(kSide, kSide, FourCcFormat(FourCc("DXT1")));
   const uint64_t whole = kLegacyHeaderBytes + uint64_t{4096} * 4096 * 8;
-  ImageInfo info{};
+  TextureInfo info{};
   ASSERT_TRUE(ReadInfo(head.data(), head.size(), whole, &info).ok());
   EXPECT_EQ(info.width, kSide);
   EXPECT_EQ(info.height, kSide);
   EXPECT_EQ(info.firstEnd, whole);
   EXPECT_TRUE(
-      IsRefusedFor(ReadInfo(head.data(), head.size(), whole - 1, &info), StatusCode::kDataTooShort, whole, whole - 1));
+      IsRefusedFor(ReadInfo(head.data(), head.size(), whole - 1, &info), Outcome::kDataTooShort, whole, whole - 1));
   // A head claiming more bytes than the file has is not a file.
   EXPECT_FALSE(ReadInfo(head.data(), head.size(), head.size() - 1, &info).ok());
 }
 
 TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSink) {
   const Bytes file = Template();
-  ImageInfo info{};
-  EXPECT_TRUE(IsRefusedFor(ReadInfo(nullptr, file.size(), file.size(), &info), StatusCode::kBadArgument));
-  EXPECT_TRUE(IsRefusedFor(ReadInfo(file.data(), 0, file.size(), &info), StatusCode::kBadArgument));
-  EXPECT_TRUE(IsRefusedFor(ReadInfo(file.data(), file.size(), file.size(), nullptr), StatusCode::kBadArgument));
+  TextureInfo info{};
+  EXPECT_TRUE(IsRefusedFor(ReadInfo(nullptr, file.size(), file.size(), &info), Outcome::kBadArgument));
+  EXPECT_TRUE(IsRefusedFor(ReadInfo(file.data(), 0, file.size(), &info), Outcome::kBadArgument));
+  EXPECT_TRUE(IsRefusedFor(ReadInfo(file.data(), file.size(), file.size(), nullptr), Outcome::kBadArgument));
 
   SinkBuffer right(4, 4, PixelLayout::kBgrx);
   const Bytes before = right.bytes();
-  EXPECT_TRUE(IsRefusedFor(Decode(nullptr, file.size(), Subresource{}, right.sink()), StatusCode::kBadArgument));
-  EXPECT_TRUE(IsRefusedFor(Decode(file.data(), 0, Subresource{}, right.sink()), StatusCode::kBadArgument));
+  EXPECT_TRUE(IsRefusedFor(Decode(nullptr, file.size(), Subresource{}, right.sink()), Outcome::kBadArgument));
+  EXPECT_TRUE(IsRefusedFor(Decode(file.data(), 0, Subresource{}, right.sink()), Outcome::kBadArgument));
   // Data we cannot read goes into no sink either way.
   EXPECT_TRUE(
-      IsRefusedFor(Decode(file.data(), 100, Subresource{}, right.sink()), StatusCode::kHeaderTooShort, 128, 100));
+      IsRefusedFor(Decode(file.data(), 100, Subresource{}, right.sink()), Outcome::kHeaderTooShort, 128, 100));
   EXPECT_EQ(right.bytes(), before);
 
   struct SinkCase {
@@ -288,7 +288,7 @@ TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSink) {
       sink.pitch += c.pitchChange;
       if (c.noBits) sink.bits = nullptr;
       const Bytes untouched = buffer.bytes();
-      EXPECT_TRUE(IsRefusedFor(Decode(file.data(), file.size(), Subresource{}, sink), StatusCode::kSinkMismatch));
+      EXPECT_TRUE(IsRefusedFor(Decode(file.data(), file.size(), Subresource{}, sink), Outcome::kSinkMismatch));
       EXPECT_EQ(buffer.bytes(), untouched);
     }
   }

@@ -151,7 +151,7 @@ TEST(FloatSink, FloatFormatsGiveTheirValuesUnclamped) {
   for (const std::vector<std::string>& row : ReadTable(Fixture("generated/generated.tsv"))) {
     const std::string name = row[0];
     const Bytes file = ReadFile(Fixture("generated/" + name));
-    codec::ImageInfo info{};
+    codec::TextureInfo info{};
     ASSERT_TRUE(codec::ReadInfo(file.data(), file.size(), file.size(), &info).ok()) << name;
     if (floatFormats.count(info.format) == 0) continue;
     SCOPED_TRACE(name);
@@ -303,12 +303,12 @@ TEST(FloatSink, RefusalsLeaveTheSinkAndBandsMatchTheWhole) {
   SinkBuffer narrow(9, 10, codec::PixelLayout::kRgba);  // pitch 36
   codec::PixelSink sink = narrow.sink();
   sink.layout = kFloat;
-  EXPECT_EQ(codec::Decode(file.data(), file.size(), {}, sink).code, codec::StatusCode::kSinkMismatch);
+  EXPECT_EQ(codec::Decode(file.data(), file.size(), {}, sink).code, codec::Outcome::kSinkMismatch);
   EXPECT_EQ(narrow.bytes(), Bytes(narrow.bytes().size(), 0xA5));
 
   const Bytes cut(file.begin(), file.end() - 1);
   SinkBuffer untouched(9, 10, kFloat);
-  EXPECT_EQ(codec::Decode(cut.data(), cut.size(), {}, untouched.sink()).code, codec::StatusCode::kDataTooShort);
+  EXPECT_EQ(codec::Decode(cut.data(), cut.size(), {}, untouched.sink()).code, codec::Outcome::kDataTooShort);
   EXPECT_EQ(untouched.bytes(), Bytes(untouched.bytes().size(), 0xA5));
 
   const codec::BandRunner* runs[] = {nullptr, TestBands()};

@@ -20,11 +20,11 @@ namespace {
 
 using brellin::dds::AlphaMode;
 using brellin::dds::FormatName;
-using brellin::dds::ImageInfo;
+using brellin::dds::TextureInfo;
 using brellin::dds::IsSrgb;
 using brellin::dds::ReadInfo;
 using brellin::dds::Status;
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using namespace dds_test;
 
 // How DirectXTex's ComputePitch lays a format out.
@@ -47,7 +47,7 @@ uint64_t DirectXTexBytes(Layout layout, uint32_t bitsPerPixel, uint32_t width, u
 
 struct ReadFile {
   Status status;
-  ImageInfo info{};
+  TextureInfo info{};
 };
 
 ReadFile Read(const Bytes& head, uint64_t fileSize = kRoomyFile) {
@@ -195,7 +195,7 @@ TEST(DdsFormatTable, EveryOtherDxgiCodeIsRefusedByItsName) {
     if (read.count(code) != 0) continue;
     SCOPED_TRACE(code);
     const ReadFile refused = Read(Dx10Header(4, 4, code));
-    ASSERT_EQ(refused.status.code, StatusCode::kUnsupportedFormat);
+    ASSERT_EQ(refused.status.code, Outcome::kUnsupportedFormat);
     EXPECT_EQ(refused.status.origin, brellin::dds::FormatOrigin::kDxgi);
     EXPECT_EQ(refused.status.format, code);
   }

@@ -67,14 +67,14 @@ TEST(DdsGolden, EveryFixtureMatchesTheOutsideDecoderInEveryBgrLayout) {
     SCOPED_TRACE(row.file);
     const Bytes file = ReadFixture(row.file);
     ASSERT_FALSE(file.empty());
-    brellin::dds::ImageInfo info{};
+    brellin::dds::TextureInfo info{};
     ASSERT_TRUE(brellin::dds::ReadInfo(file.data(), file.size(), file.size(), &info).ok());
     EXPECT_EQ(info.width, row.width);
     EXPECT_EQ(info.height, row.height);
     for (brellin::dds::PixelLayout layout : dds_test::kBgrLayouts) {
       SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(dds_test::DecodeBgr(file, layout, &bgr).code, brellin::dds::StatusCode::kOk);
+      ASSERT_EQ(dds_test::DecodeBgr(file, layout, &bgr).code, brellin::dds::Outcome::kOk);
       EXPECT_EQ(Fnv1a64(bgr), row.digest);
     }
   }

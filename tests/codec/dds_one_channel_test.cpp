@@ -9,7 +9,7 @@
 namespace {
 
 using brellin::dds::PixelLayout;
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using namespace dds_test;
 
 // The bytes each layout must hold for red, green, blue, alpha pixels.
@@ -30,7 +30,7 @@ void ExpectInEveryLayout(const std::vector<ChannelCase>& cases) {
     for (PixelLayout layout : {PixelLayout::kBgr, PixelLayout::kBgrx, PixelLayout::kRgba}) {
       SCOPED_TRACE(int(layout));
       Bytes pixels;
-      ASSERT_EQ(DecodeInto(c.file, layout, &pixels, {}, brellin::dds::BytesPerPixel(layout)).code, StatusCode::kOk);
+      ASSERT_EQ(DecodeInto(c.file, layout, &pixels, {}, brellin::dds::BytesPerPixel(layout)).code, Outcome::kOk);
       EXPECT_EQ(pixels, InLayout(c.rgba, layout));
     }
   }

@@ -14,7 +14,7 @@
 namespace {
 
 using brellin::dds::PixelLayout;
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using namespace dds_test;
 
 struct PixelCase {
@@ -184,7 +184,7 @@ TEST(DdsPixels, EachFormatGivesTheExactColoursInEveryBgrLayout) {
     for (PixelLayout layout : kBgrLayouts) {
       SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(DecodeBgr(c.file, layout, &bgr).code, StatusCode::kOk);
+      ASSERT_EQ(DecodeBgr(c.file, layout, &bgr).code, Outcome::kOk);
       EXPECT_EQ(bgr, c.bgr);
     }
   }
@@ -204,7 +204,7 @@ TEST(DdsPixels, HalfFloatChannelsFollowTheExactRuleForEveryHalf) {
   for (PixelLayout layout : kBgrLayouts) {
     SCOPED_TRACE(int(layout));
     Bytes bgr;
-    ASSERT_EQ(DecodeBgr(file, layout, &bgr).code, StatusCode::kOk);
+    ASSERT_EQ(DecodeBgr(file, layout, &bgr).code, Outcome::kOk);
     EXPECT_EQ(bgr, want);
   }
 }

@@ -9,14 +9,14 @@
 
 namespace {
 
-using brellin::dds::ImageInfo;
+using brellin::dds::TextureInfo;
 using brellin::dds::PixelLayout;
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using namespace dds_test;
 
 // One byte short, a narrow reading is no longer proven: the header is read as it is declared.
 struct WhenShort {
-  StatusCode code = StatusCode::kDataTooShort;
+  Outcome code = Outcome::kDataTooShort;
   uint64_t needed = 0;  // 0: the whole file
 };
 
@@ -67,10 +67,10 @@ std::vector<WriterHeader> Rows() {
       // Pillow 9.4 records L (LA) with the bit count and masks of 24-bit RGB (32-bit RGBA) over one
       // (two) bytes a pixel: the bytes present prove the narrow reading.
       Row("Pillow 9.4's L: 24-bit RGB masks over 8-bit data", MaskFormat(kPfLuminance, 24, 0xFF0000, 0xFF00, 0xFF, 0),
-          2, kGreys, 50, kGreysBgr, {StatusCode::kDataTooShort, DeclaredNeed(24)}),
+          2, kGreys, 50, kGreysBgr, {Outcome::kDataTooShort, DeclaredNeed(24)}),
       Row("Pillow 9.4's LA: 32-bit RGBA masks over 16-bit data",
           MaskFormat(kPfLuminance | kPfAlphaPixels, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 2, kGreysWithAlpha, 51,
-          kGreysBgr, {StatusCode::kDataTooShort, DeclaredNeed(32)}),
+          kGreysBgr, {Outcome::kDataTooShort, DeclaredNeed(32)}),
       // Luminance masks that do not fit the bit count: the bit count decides.
       Row("8 bits, mask beyond the pixel: L8", MaskFormat(kPfLuminance, 8, 0xFF00, 0, 0, 0), 2, kGreys, 50, kGreysBgr),
       Row("8 bits with alpha, masks overlapping: L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 8, 0xFF, 0, 0, 0xF0), 2,
@@ -82,10 +82,10 @@ std::vector<WriterHeader> Rows() {
           {0x34, 0x12, 0xFF, 0xFF}, 81, {18, 18, 18, 255, 255, 255}),
       // A palette image of another bit count than 8 holding exactly its palette and a byte a pixel.
       Row("P8 of bit count 0", MaskFormat(kPfPalette8, 0, 0, 0, 0, 0), 2, Concat(TestPalette(), {200, 0}), 41,
-          {1, 128, 255, 30, 20, 10}, {StatusCode::kUnsupportedFormat, 0}),
+          {1, 128, 255, 30, 20, 10}, {Outcome::kUnsupportedFormat, 0}),
       Row("P8 of bit count 16, no alpha flag", MaskFormat(kPfPalette8, 16, 0, 0, 0, 0), 2,
           Concat(TestPalette(), {200, 0}), 41, {1, 128, 255, 30, 20, 10},
-          {StatusCode::kDataTooShort, DeclaredNeed(16, true)}),
+          {Outcome::kDataTooShort, DeclaredNeed(16, true)}),
       Row("gli's L8", WithDx10FourCc(MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0)), 2, {0x37, 0xC8}, 50,
           {55, 55, 55, 200, 200, 200}),
       Row("gli's A8: no colour, the texture library's white",
@@ -98,18 +98,18 @@ std::vector<WriterHeader> Rows() {
 TEST(DdsWriterHeaders, ReadAsTheFormatTheirWriterMeantAndNotOneByteShort) {
   for (const WriterHeader& row : Rows()) {
     SCOPED_TRACE(row.name);
-    ImageInfo info{};
+    TextureInfo info{};
     ASSERT_TRUE(brellin::dds::ReadInfo(row.file.data(), row.file.size(), row.file.size(), &info).ok());
     EXPECT_EQ(info.d3dFormat, row.d3dFormat);
     for (PixelLayout layout : kBgrLayouts) {
       SCOPED_TRACE(int(layout));
       Bytes bgr;
-      ASSERT_EQ(DecodeBgr(row.file, layout, &bgr).code, StatusCode::kOk);
+      ASSERT_EQ(DecodeBgr(row.file, layout, &bgr).code, Outcome::kOk);
       EXPECT_EQ(bgr, row.bgr);
     }
     const Bytes shorter(row.file.begin(), row.file.end() - 1);
     const WhenShort& want = row.whenShort;
-    const bool tooShort = want.code == StatusCode::kDataTooShort;
+    const bool tooShort = want.code == Outcome::kDataTooShort;
     EXPECT_TRUE(IsRefusedFor(brellin::dds::ReadInfo(shorter.data(), shorter.size(), shorter.size(), &info), want.code,
                              !tooShort          ? kAnyNumber
                              : want.needed != 0 ? want.needed

@@ -12,7 +12,7 @@
 
 namespace brellin::dds {
 
-inline void PrintTo(StatusCode code, std::ostream* out) { *out << StatusName(code); }
+inline void PrintTo(Outcome code, std::ostream* out) { *out << StatusName(code); }
 
 inline void PrintTo(const Status& status, std::ostream* out) {
   char text[160];
@@ -24,7 +24,7 @@ inline void PrintTo(const Status& status, std::ostream* out) {
 
 namespace dds_test {
 
-inline ::testing::AssertionResult IsRefusedFor(const brellin::dds::Status& status, brellin::dds::StatusCode code,
+inline ::testing::AssertionResult IsRefusedFor(const brellin::dds::Status& status, brellin::dds::Outcome code,
                                                uint64_t needed = kAnyNumber, uint64_t present = kAnyNumber) {
   const bool same = status.code == code && (needed == kAnyNumber || status.needed == needed) &&
                     (present == kAnyNumber || status.present == present);

@@ -15,7 +15,7 @@ using brellin::dds::DescribeStatus;
 using brellin::dds::Fail;
 using brellin::dds::FormatOrigin;
 using brellin::dds::Status;
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using brellin::dds::UnsupportedFormat;
 using namespace dds_test;
 
@@ -28,7 +28,7 @@ std::string Describe(const Status& status) {
 
 // The reason ReadInfo gives for a file.
 Status ReasonFor(const Bytes& file) {
-  brellin::dds::ImageInfo info{};
+  brellin::dds::TextureInfo info{};
   return brellin::dds::ReadInfo(file.data(), file.size(), file.size(), &info);
 }
 
@@ -40,9 +40,9 @@ TEST(StatusText, EachReasonReadsWithItsNumbersAndFormat) {
     Status status;
     const char* text;
   } rows[] = {
-      {Fail(StatusCode::kDataTooShort, 65664, 65000), "data too short: 65,664 bytes needed, 65,000 present"},
-      {Fail(StatusCode::kDataTooShort, 1000000, 999), "data too short: 1,000,000 bytes needed, 999 present"},
-      {Fail(StatusCode::kHeaderTooShort, 128, 100), "header too short: 128 bytes needed, 100 present"},
+      {Fail(Outcome::kDataTooShort, 65664, 65000), "data too short: 65,664 bytes needed, 65,000 present"},
+      {Fail(Outcome::kDataTooShort, 1000000, 999), "data too short: 1,000,000 bytes needed, 999 present"},
+      {Fail(Outcome::kHeaderTooShort, 128, 100), "header too short: 128 bytes needed, 100 present"},
       {UnsupportedFormat(FormatOrigin::kFourCc, FourCc("ABCD")), "unsupported format: FourCC \"ABCD\""},
       {Status{}, "ok"},
       // From the bytes: the code and the numbers or the name the file gave.
@@ -57,7 +57,7 @@ TEST(StatusText, EachReasonReadsWithItsNumbersAndFormat) {
 }
 
 TEST(StatusText, AShortBufferGetsTheTextCutAndTerminatedAndTheWholeLength) {
-  const Status status = Fail(StatusCode::kDataTooShort, 65664, 65000);
+  const Status status = Fail(Outcome::kDataTooShort, 65664, 65000);
   const std::string whole = "data too short: 65,664 bytes needed, 65,000 present";
   char text[10];
   std::memset(text, 'Z', sizeof text);

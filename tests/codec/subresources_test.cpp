@@ -18,11 +18,11 @@
 namespace {
 
 using brellin::dds::Decode;
-using brellin::dds::ImageInfo;
+using brellin::dds::TextureInfo;
 using brellin::dds::LocateSubresource;
 using brellin::dds::PixelLayout;
 using brellin::dds::ReadInfo;
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using brellin::dds::Subresource;
 using brellin::dds::SubresourceRange;
 using namespace dds_test;
@@ -56,15 +56,15 @@ Bytes DecodeRgba(const Bytes& file, const ManifestRow& row, brellin::dds::Status
 // subresource's own bytes, as a reader that skips the levels before it holds them.
 Bytes DecodeRgbaFromOwnBytes(const Bytes& file, const ManifestRow& row) {
   SubresourceRange first{}, range{};
-  EXPECT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Subresource{}, &first).code, StatusCode::kOk);
-  EXPECT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Which(row), &range).code, StatusCode::kOk);
+  EXPECT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Subresource{}, &first).code, Outcome::kOk);
+  EXPECT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Which(row), &range).code, Outcome::kOk);
   const Bytes prefix(file.begin(), file.begin() + static_cast<ptrdiff_t>(first.offset));
   const Bytes own(file.begin() + static_cast<ptrdiff_t>(range.offset),
                   file.begin() + static_cast<ptrdiff_t>(range.offset + range.bytes));
   SinkBuffer buffer(row.width, row.height, PixelLayout::kRgba);
   const brellin::dds::Status status = brellin::dds::DecodeRows(prefix.data(), prefix.size(), file.size(), Which(row), 0,
                                                                range.rowCount, own.data(), buffer.sink(), TestBands());
-  EXPECT_EQ(status.code, StatusCode::kOk);
+  EXPECT_EQ(status.code, Outcome::kOk);
   return buffer.bytes();
 }
 
@@ -89,7 +89,7 @@ TEST(Subresources, EveryRowLiesWhereTheManifestSays) {
     const Bytes file = ReadFixture(row.file);
     ASSERT_FALSE(file.empty());
     SubresourceRange range{};
-    ASSERT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Which(row), &range).code, StatusCode::kOk);
+    ASSERT_EQ(LocateSubresource(file.data(), file.size(), file.size(), Which(row), &range).code, Outcome::kOk);
     EXPECT_EQ(range.offset, row.offset);
     EXPECT_EQ(range.bytes, row.size);
     EXPECT_EQ(range.width, row.width);
@@ -109,10 +109,10 @@ TEST(Subresources, EveryWholeRowDecodesToTheOutsideReadingAndEveryCutOneIsRefuse
       // The manifest counts the bytes of the subresource present; the codec, those of the file.
       ASSERT_LT(file.size(), row.end);
       EXPECT_EQ(row.present, file.size() > row.offset ? file.size() - row.offset : 0);
-      EXPECT_TRUE(IsRefusedFor(status, StatusCode::kDataTooShort, row.end, file.size()));
+      EXPECT_TRUE(IsRefusedFor(status, Outcome::kDataTooShort, row.end, file.size()));
       continue;
     }
-    ASSERT_EQ(status.code, StatusCode::kOk);
+    ASSERT_EQ(status.code, Outcome::kOk);
     EXPECT_EQ(DecodeRgbaFromOwnBytes(file, row), got) << "from the headers and the subresource's bytes alone";
     const Bytes want = ReadFixture(row.expected);
     ASSERT_EQ(want.size(), size_t{row.width} * row.height * 4) << row.expected;
@@ -161,8 +161,8 @@ TEST(Subresources, InformationReportsEveryFilesCountsAndNothingPastThemIsFound) 
     ASSERT_EQ(kCounts.count(name), 1u);
     const Counts& want = kCounts.at(name);
     const Bytes file = ReadFixture(name);
-    ImageInfo info{};
-    ASSERT_EQ(ReadInfo(file.data(), file.size(), file.size(), &info).code, StatusCode::kOk);
+    TextureInfo info{};
+    ASSERT_EQ(ReadInfo(file.data(), file.size(), file.size(), &info).code, Outcome::kOk);
     EXPECT_EQ(info.mipLevels, want.mipLevels);
     EXPECT_EQ(info.faces, want.faces);
     EXPECT_EQ(info.arraySize, want.arraySize);
@@ -184,7 +184,7 @@ TEST(Subresources, InformationReportsEveryFilesCountsAndNothingPastThemIsFound) 
     for (size_t i = 0; i < 3; ++i) {
       SubresourceRange range{};
       EXPECT_TRUE(IsRefusedFor(LocateSubresource(file.data(), file.size(), file.size(), pastTheEnd[i], &range),
-                               StatusCode::kNoSuchSubresource, asked[i], asked[i]));
+                               Outcome::kNoSuchSubresource, asked[i], asked[i]));
     }
   }
 }
@@ -201,8 +201,8 @@ TEST(Subresources, AHeaderWhoseChainOrFacesRunPastTheEndStillDecodesThePresentOn
   const size_t present = kLegacyHeaderBytes + faceBytes + 64;
   for (size_t i = 0; file.size() < present; ++i) file.push_back(uint8_t(i * 7 + 1));
 
-  ImageInfo info{};
-  ASSERT_EQ(ReadInfo(file.data(), file.size(), file.size(), &info).code, StatusCode::kOk);
+  TextureInfo info{};
+  ASSERT_EQ(ReadInfo(file.data(), file.size(), file.size(), &info).code, Outcome::kOk);
   EXPECT_EQ(info.mipLevels, 3u);
   EXPECT_EQ(info.faces, 6u);
   EXPECT_EQ(info.endOffset, kLegacyHeaderBytes + 6 * faceBytes);
@@ -214,12 +214,12 @@ TEST(Subresources, AHeaderWhoseChainOrFacesRunPastTheEndStillDecodesThePresentOn
       Bytes bgr;
       const brellin::dds::Status status = DecodeInto(file, PixelLayout::kBgr, &bgr, Subresource{mip, face, 0});
       if (end <= file.size()) {
-        ASSERT_EQ(status.code, StatusCode::kOk);
+        ASSERT_EQ(status.code, Outcome::kOk);
         Bytes want;  // the stored blue, green, red of each pixel
         for (uint64_t at = offset; at < end; at += 4) want.insert(want.end(), &file[at], &file[at] + 3);
         EXPECT_EQ(bgr, want);
       } else {
-        EXPECT_TRUE(IsRefusedFor(status, StatusCode::kDataTooShort, end, file.size()));
+        EXPECT_TRUE(IsRefusedFor(status, Outcome::kDataTooShort, end, file.size()));
       }
       offset = end;
     }

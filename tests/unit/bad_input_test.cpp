@@ -30,7 +30,7 @@
 
 namespace {
 
-using brellin::dds::StatusCode;
+using brellin::dds::Outcome;
 using dds_test::Bytes;
 using dds_test::kAnyNumber;
 using dds_test::Put32;
@@ -80,7 +80,7 @@ struct Row {
   const char* name;
   Bytes file;
   int32_t expected;
-  StatusCode code;
+  Outcome code;
   uint64_t needed = kAnyNumber;
   uint64_t present = kAnyNumber;
 };
@@ -93,50 +93,50 @@ std::vector<Row> Table() {
   const uint32_t kCubeMap = 0x200, kVolume = 0x200000;
   const uint64_t kHeader = kLegacyHeaderBytes, kSide = 16384;
   return {
-      {"the valid BC1 template", bc1, kOpens, StatusCode::kOk},
-      {"the valid RGB template", rgb, kOpens, StatusCode::kOk},
-      {"the valid DX10 template", dx10, kOpens, StatusCode::kOk},
+      {"the valid BC1 template", bc1, kOpens, Outcome::kOk},
+      {"the valid RGB template", rgb, kOpens, Outcome::kOk},
+      {"the valid DX10 template", dx10, kOpens, Outcome::kOk},
 
-      {"wrong magic", Patched(bc1, {{0, FourCc("DDS!")}}), kRefused, StatusCode::kBadMagic},
-      {"width 0", Patched(bc1, {{kWidthAt, 0}}), kRefused, StatusCode::kZeroSize},
-      {"height 0", Patched(bc1, {{kHeightAt, 0}}), kRefused, StatusCode::kZeroSize},
-      {"width 0x7fffffff", Patched(bc1, {{kWidthAt, 0x7FFFFFFF}}), kRefused, StatusCode::kOverLimits, kSide,
+      {"wrong magic", Patched(bc1, {{0, FourCc("DDS!")}}), kRefused, Outcome::kBadMagic},
+      {"width 0", Patched(bc1, {{kWidthAt, 0}}), kRefused, Outcome::kZeroSize},
+      {"height 0", Patched(bc1, {{kHeightAt, 0}}), kRefused, Outcome::kZeroSize},
+      {"width 0x7fffffff", Patched(bc1, {{kWidthAt, 0x7FFFFFFF}}), kRefused, Outcome::kOverLimits, kSide,
        0x7FFFFFFF},
-      {"width 0xffffffff", Patched(bc1, {{kWidthAt, 0xFFFFFFFF}}), kRefused, StatusCode::kOverLimits, kSide,
+      {"width 0xffffffff", Patched(bc1, {{kWidthAt, 0xFFFFFFFF}}), kRefused, Outcome::kOverLimits, kSide,
        0xFFFFFFFF},
       {"one past the largest side", Patched(bc1, {{kWidthAt, 16385}, {kHeightAt, 4}}), kRefused,
-       StatusCode::kOverLimits, kSide, kSide + 1},
+       Outcome::kOverLimits, kSide, kSide + 1},
       // w * h * 4 is 2^32, 0 in 32 bits.
-      {"32768 x 32768 RGB", Patched(rgb, {{kWidthAt, 32768}, {kHeightAt, 32768}}), kRefused, StatusCode::kOverLimits,
+      {"32768 x 32768 RGB", Patched(rgb, {{kWidthAt, 32768}, {kHeightAt, 32768}}), kRefused, Outcome::kOverLimits,
        kSide, 32768},
       // Within every cap, so only the missing data refuses it: before the 1 GiB surface exists.
       {"16384 x 16384 RGB without its data", Patched(rgb, {{kWidthAt, 16384}, {kHeightAt, 16384}}), kRefused,
-       StatusCode::kDataTooShort, kHeader + kSide * kSide * 4, rgb.size()},
+       Outcome::kDataTooShort, kHeader + kSide * kSide * 4, rgb.size()},
       {"16384 x 16384 BC1 without its data", Patched(bc1, {{kWidthAt, 16384}, {kHeightAt, 16384}}), kRefused,
-       StatusCode::kDataTooShort, kHeader + kSide * kSide / 2, bc1.size()},
+       Outcome::kDataTooShort, kHeader + kSide * kSide / 2, bc1.size()},
       {"a huge volume's slices without their data",
        Patched(rgb, {{kWidthAt, 4096}, {kHeightAt, 4096}, {kDepthAt, 4096}, {kFlagsAt, 0x801007}, {kCaps2At, kVolume}}),
-       kRefused, StatusCode::kDataTooShort, kHeader + uint64_t{4096} * 4096 * 4, rgb.size()},
+       kRefused, Outcome::kDataTooShort, kHeader + uint64_t{4096} * 4096 * 4, rgb.size()},
 
-      {"truncated inside the header", Cut(bc1, 64), kRefused, StatusCode::kHeaderTooShort, kHeader, 64},
-      {"the magic alone", Cut(bc1, 4), kRefused, StatusCode::kHeaderTooShort, kHeader, 4},
-      {"the header alone", Cut(bc1, kLegacyHeaderBytes), kRefused, StatusCode::kDataTooShort, bc1.size(), kHeader},
-      {"truncated inside the first block row", Cut(bc1, kLegacyHeaderBytes + 8), kRefused, StatusCode::kDataTooShort,
+      {"truncated inside the header", Cut(bc1, 64), kRefused, Outcome::kHeaderTooShort, kHeader, 64},
+      {"the magic alone", Cut(bc1, 4), kRefused, Outcome::kHeaderTooShort, kHeader, 4},
+      {"the header alone", Cut(bc1, kLegacyHeaderBytes), kRefused, Outcome::kDataTooShort, bc1.size(), kHeader},
+      {"truncated inside the first block row", Cut(bc1, kLegacyHeaderBytes + 8), kRefused, Outcome::kDataTooShort,
        bc1.size(), kHeader + 8},
-      {"truncated in the last block row", Cut(bc1, bc1.size() - 1), kRefused, StatusCode::kDataTooShort, bc1.size(),
+      {"truncated in the last block row", Cut(bc1, bc1.size() - 1), kRefused, Outcome::kDataTooShort, bc1.size(),
        bc1.size() - 1},
-      {"truncated in the last pixel row", Cut(rgb, rgb.size() - 1), kRefused, StatusCode::kDataTooShort, rgb.size(),
+      {"truncated in the last pixel row", Cut(rgb, rgb.size() - 1), kRefused, Outcome::kDataTooShort, rgb.size(),
        rgb.size() - 1},
-      {"DX10 extension cut short", Cut(dx10, kLegacyHeaderBytes + 10), kRefused, StatusCode::kHeaderTooShort,
+      {"DX10 extension cut short", Cut(dx10, kLegacyHeaderBytes + 10), kRefused, Outcome::kHeaderTooShort,
        kDx10HeaderBytes, kHeader + 10},
-      {"DX10 data cut short", Cut(dx10, dx10.size() - 1), kRefused, StatusCode::kDataTooShort, dx10.size(),
+      {"DX10 data cut short", Cut(dx10, dx10.size() - 1), kRefused, Outcome::kDataTooShort, dx10.size(),
        dx10.size() - 1},
 
-      {"unknown FourCC", Patched(bc1, {{kFourCcAt, FourCc("ABCD")}}), kRefused, StatusCode::kUnsupportedFormat},
-      {"FourCC 0 with the FourCC flag only", Patched(bc1, {{kFourCcAt, 0}}), kRefused, StatusCode::kUnsupportedFormat},
-      {"DXGI format 0", Patched(dx10, {{kDxgiFormatAt, 0}}), kRefused, StatusCode::kUnsupportedFormat},
+      {"unknown FourCC", Patched(bc1, {{kFourCcAt, FourCc("ABCD")}}), kRefused, Outcome::kUnsupportedFormat},
+      {"FourCC 0 with the FourCC flag only", Patched(bc1, {{kFourCcAt, 0}}), kRefused, Outcome::kUnsupportedFormat},
+      {"DXGI format 0", Patched(dx10, {{kDxgiFormatAt, 0}}), kRefused, Outcome::kUnsupportedFormat},
       {"DXGI format 0xffffffff", Patched(dx10, {{kDxgiFormatAt, 0xFFFFFFFF}}), kRefused,
-       StatusCode::kUnsupportedFormat},
+       Outcome::kUnsupportedFormat},
       {"P8 without its palette",
        Cut(Patched(rgb, {{kPixelFlagsAt, kPfPalette8},
                          {kBitCountAt, 8},
@@ -145,34 +145,34 @@ std::vector<Row> Table() {
                          {kBlueMaskAt, 0},
                          {kAlphaMaskAt, 0}}),
            kLegacyHeaderBytes + 16 + 1000),
-       kRefused, StatusCode::kDataTooShort, kHeader + 1024 + 16, kHeader + 16 + 1000},
+       kRefused, Outcome::kDataTooShort, kHeader + 1024 + 16, kHeader + 16 + 1000},
       {"overlapping red and green masks", Patched(rgb, {{kRedMaskAt, 0xFFFF00}, {kGreenMaskAt, 0xFFFF}}), kRefused,
-       StatusCode::kInconsistentMasks},
-      {"a mask overlapping alpha", Patched(rgb, {{kBlueMaskAt, 0xFF0000FF}}), kRefused, StatusCode::kInconsistentMasks},
+       Outcome::kInconsistentMasks},
+      {"a mask overlapping alpha", Patched(rgb, {{kBlueMaskAt, 0xFF0000FF}}), kRefused, Outcome::kInconsistentMasks},
       {"all masks zero", Patched(rgb, {{kRedMaskAt, 0}, {kGreenMaskAt, 0}, {kBlueMaskAt, 0}, {kAlphaMaskAt, 0}}),
-       kRefused, StatusCode::kUnsupportedFormat},
-      {"a mask beyond the bit count", Patched(rgb, {{kBitCountAt, 16}}), kRefused, StatusCode::kInconsistentMasks},
-      {"a mask in two runs", Patched(rgb, {{kRedMaskAt, 0xF0F000}}), kRefused, StatusCode::kInconsistentMasks},
-      {"bit count 0", Patched(rgb, {{kBitCountAt, 0}}), kRefused, StatusCode::kUnsupportedFormat},
+       kRefused, Outcome::kUnsupportedFormat},
+      {"a mask beyond the bit count", Patched(rgb, {{kBitCountAt, 16}}), kRefused, Outcome::kInconsistentMasks},
+      {"a mask in two runs", Patched(rgb, {{kRedMaskAt, 0xF0F000}}), kRefused, Outcome::kInconsistentMasks},
+      {"bit count 0", Patched(rgb, {{kBitCountAt, 0}}), kRefused, Outcome::kUnsupportedFormat},
       {"bit count 7",
        Patched(rgb, {{kBitCountAt, 7}, {kRedMaskAt, 0x70}, {kGreenMaskAt, 0xC}, {kBlueMaskAt, 0x3}, {kAlphaMaskAt, 0}}),
-       kRefused, StatusCode::kUnsupportedFormat},
-      {"no pixel-format flags", Patched(rgb, {{kPixelFlagsAt, 0}}), kRefused, StatusCode::kUnsupportedFormat},
+       kRefused, Outcome::kUnsupportedFormat},
+      {"no pixel-format flags", Patched(rgb, {{kPixelFlagsAt, 0}}), kRefused, Outcome::kUnsupportedFormat},
 
       // Tolerated on purpose: the reader takes mip level 0 of the first face, slice or item, and
       // ignores the size fields that writers fill wrongly. Each of these holds that image whole.
-      {"header size 100", Patched(bc1, {{kSizeAt, 100}}), kOpens, StatusCode::kOk},
-      {"pixel-format size 0", Patched(bc1, {{kPixelSizeAt, 0}}), kOpens, StatusCode::kOk},
-      {"pitch 0xffffffff", Patched(bc1, {{kPitchAt, 0xFFFFFFFF}, {kFlagsAt, 0x100F}}), kOpens, StatusCode::kOk},
-      {"linear size 1", Patched(bc1, {{kPitchAt, 1}, {kFlagsAt, 0x81007}}), kOpens, StatusCode::kOk},
-      {"mip count 255", Patched(bc1, {{kMipCountAt, 255}, {kFlagsAt, 0x21007}}), kOpens, StatusCode::kOk},
-      {"mip count 0xffffffff", Patched(bc1, {{kMipCountAt, 0xFFFFFFFF}, {kFlagsAt, 0x21007}}), kOpens, StatusCode::kOk},
-      {"cube map flag without faces", Patched(bc1, {{kCaps2At, kCubeMap}}), kOpens, StatusCode::kOk},
-      {"all six faces declared, one present", Patched(bc1, {{kCaps2At, kCubeMap | 0xFC00}}), kOpens, StatusCode::kOk},
+      {"header size 100", Patched(bc1, {{kSizeAt, 100}}), kOpens, Outcome::kOk},
+      {"pixel-format size 0", Patched(bc1, {{kPixelSizeAt, 0}}), kOpens, Outcome::kOk},
+      {"pitch 0xffffffff", Patched(bc1, {{kPitchAt, 0xFFFFFFFF}, {kFlagsAt, 0x100F}}), kOpens, Outcome::kOk},
+      {"linear size 1", Patched(bc1, {{kPitchAt, 1}, {kFlagsAt, 0x81007}}), kOpens, Outcome::kOk},
+      {"mip count 255", Patched(bc1, {{kMipCountAt, 255}, {kFlagsAt, 0x21007}}), kOpens, Outcome::kOk},
+      {"mip count 0xffffffff", Patched(bc1, {{kMipCountAt, 0xFFFFFFFF}, {kFlagsAt, 0x21007}}), kOpens, Outcome::kOk},
+      {"cube map flag without faces", Patched(bc1, {{kCaps2At, kCubeMap}}), kOpens, Outcome::kOk},
+      {"all six faces declared, one present", Patched(bc1, {{kCaps2At, kCubeMap | 0xFC00}}), kOpens, Outcome::kOk},
       {"volume of depth 0xffffffff", Patched(rgb, {{kDepthAt, 0xFFFFFFFF}, {kFlagsAt, 0x801007}, {kCaps2At, kVolume}}),
-       kOpens, StatusCode::kOk},
-      {"DX10 array size 0", Patched(dx10, {{kArraySizeAt, 0}}), kOpens, StatusCode::kOk},
-      {"DX10 array size 0xffffffff", Patched(dx10, {{kArraySizeAt, 0xFFFFFFFF}}), kOpens, StatusCode::kOk},
+       kOpens, Outcome::kOk},
+      {"DX10 array size 0", Patched(dx10, {{kArraySizeAt, 0}}), kOpens, Outcome::kOk},
+      {"DX10 array size 0xffffffff", Patched(dx10, {{kArraySizeAt, 0xFFFFFFFF}}), kOpens, Outcome::kOk},
   };
 }
 
@@ -243,7 +243,7 @@ TEST(BadInput, EachRowIsRefusedOrToleratedAsItsDefectDeserves) {
 TEST(BadInput, EachRowIsRefusedForItsOwnReason) {
   for (const Row& row : Table()) {
     SCOPED_TRACE(row.name);
-    brellin::dds::ImageInfo info{};
+    brellin::dds::TextureInfo info{};
     const brellin::dds::Status read = brellin::dds::ReadInfo(row.file.data(), row.file.size(), row.file.size(), &info);
     // A sink of the image's size when there is one; a refused file never reaches it.
     const uint32_t width = read.ok() ? info.width : 1, height = read.ok() ? info.height : 1;
@@ -261,7 +261,7 @@ TEST(BadInput, EachRowIsRefusedForItsOwnReason) {
         EXPECT_EQ(status.present, row.present);
       }
     }
-    EXPECT_EQ(row.code == StatusCode::kOk, row.expected == kOpens);
+    EXPECT_EQ(row.code == Outcome::kOk, row.expected == kOpens);
   }
 }
 

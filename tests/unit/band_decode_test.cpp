@@ -162,9 +162,9 @@ TEST(BandRunner, RefusedThreadsLeaveTheirBandsToTheOthersAndTheBudgetWhole) {
 // stream: every block mode and every row format's value range is reached at these sizes.
 Bytes FileWithNoise(Bytes header, size_t extraHead = 0) {
   header.resize(header.size() + extraHead, 0);
-  codec::ImageInfo info{};
+  codec::TextureInfo info{};
   const codec::Status status = codec::ReadInfo(header.data(), header.size(), UINT64_MAX / 2, &info);
-  EXPECT_TRUE(status.code == codec::StatusCode::kOk || status.code == codec::StatusCode::kDataTooShort);
+  EXPECT_TRUE(status.code == codec::Outcome::kOk || status.code == codec::Outcome::kDataTooShort);
   codec::SubresourceRange range{};
   EXPECT_TRUE(codec::LocateSubresource(header.data(), header.size(), UINT64_MAX / 2, codec::Subresource{}, &range).ok());
   Bytes file = header;
@@ -207,7 +207,7 @@ std::vector<DecodeCase> AwkwardFiles() {
 
 // The sink's bytes after a decode into memory first filled with 0xCD, padding included.
 Bytes DecodeWith(const Bytes& file, codec::PixelLayout layout, const codec::BandRunner* runner, codec::Status* status) {
-  codec::ImageInfo info{};
+  codec::TextureInfo info{};
   EXPECT_TRUE(codec::ReadInfo(file.data(), file.size(), file.size(), &info).ok());
   const ptrdiff_t pitch = static_cast<ptrdiff_t>(info.width * codec::BytesPerPixel(layout) + 5);
   Bytes pixels(static_cast<size_t>(pitch) * info.height, 0xCD);
@@ -270,15 +270,15 @@ TEST(BandDecode, RowsOutsideTheSubresourceOrAHeadWithoutItsPaletteAreRefused) {
   const uint8_t* rows = file.data() + range.offset;
   const size_t head = static_cast<size_t>(range.offset);
   EXPECT_EQ(codec::DecodeRows(file.data(), head, file.size(), {}, range.rowCount, 1, rows, sink).code,
-            codec::StatusCode::kBadArgument);
+            codec::Outcome::kBadArgument);
   EXPECT_EQ(codec::DecodeRows(file.data(), head, file.size(), {}, 1, range.rowCount, rows, sink).code,
-            codec::StatusCode::kBadArgument);
+            codec::Outcome::kBadArgument);
   EXPECT_EQ(codec::DecodeRows(file.data(), head, file.size(), {}, 0, 1, nullptr, sink).code,
-            codec::StatusCode::kBadArgument);
+            codec::Outcome::kBadArgument);
   EXPECT_EQ(codec::DecodeRows(file.data(), head - 1, file.size(), {}, 0, 1, rows, sink).code,
-            codec::StatusCode::kDataTooShort);
+            codec::Outcome::kDataTooShort);
   EXPECT_EQ(codec::DecodeRows(file.data(), head, file.size() - 1, {}, 0, 1, rows, sink).code,
-            codec::StatusCode::kDataTooShort);
+            codec::Outcome::kDataTooShort);
   EXPECT_TRUE(pixels == untouched);
 }
 

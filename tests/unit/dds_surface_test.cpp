@@ -73,19 +73,19 @@ TEST(DdsSurface, PixelsLandInEverySurfaceFormat) {
 }
 
 TEST(DdsSurface, EveryRefusalIsInvalidDataAndOnlyTheCallersMistakesInvalidCall) {
-  using brellin::dds::StatusCode;
-  const std::pair<StatusCode, HResult> rows[] = {
-      {StatusCode::kOk, kOk},
-      {StatusCode::kBadArgument, kInvalidCall},
-      {StatusCode::kSinkMismatch, kInvalidCall},
-      {StatusCode::kBadMagic, kInvalidData},
-      {StatusCode::kHeaderTooShort, kInvalidData},
-      {StatusCode::kUnsupportedFormat, kInvalidData},
-      {StatusCode::kInconsistentMasks, kInvalidData},
-      {StatusCode::kZeroSize, kInvalidData},
-      {StatusCode::kOverLimits, kInvalidData},
-      {StatusCode::kDataTooShort, kInvalidData},
-      {StatusCode::kNoSuchSubresource, kInvalidData},
+  using brellin::dds::Outcome;
+  const std::pair<Outcome, HResult> rows[] = {
+      {Outcome::kOk, kOk},
+      {Outcome::kBadArgument, kInvalidCall},
+      {Outcome::kSinkMismatch, kInvalidCall},
+      {Outcome::kBadMagic, kInvalidData},
+      {Outcome::kHeaderTooShort, kInvalidData},
+      {Outcome::kUnsupportedFormat, kInvalidData},
+      {Outcome::kInconsistentMasks, kInvalidData},
+      {Outcome::kZeroSize, kInvalidData},
+      {Outcome::kOverLimits, kInvalidData},
+      {Outcome::kDataTooShort, kInvalidData},
+      {Outcome::kNoSuchSubresource, kInvalidData},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(brellin::dds::StatusName(row.first));
