@@ -2,16 +2,17 @@
 // when any file failed, 2 on bad usage.
 #include <CLI/CLI.hpp>
 
+#include "brellin_version.h"
+
 #include "desktop/convert_command.h"
 #include "desktop/info_command.h"
 #include "desktop/thumbnail_command.h"
-#include "desktop/version.h"
 
 using namespace brellin::desktop;
 
 int main(int argc, char** argv) {
   CLI::App app{"brellin: see what a DDS file is, convert DDS files to PNG, make thumbnails"};
-  app.set_version_flag("--version", std::string("brellin ") + kVersion);
+  app.set_version_flag("--version", std::string("brellin ") + BRELLIN_VERSION);
   app.require_subcommand(1);
 
   InfoOptions info;

@@ -39,23 +39,27 @@ std::string Narrow(const std::wstring& text) {
   return narrow;
 }
 
-bool ReadString(const std::wstring& key, const wchar_t* name, std::wstring* value) {
+bool ReadString(HKEY root, const std::wstring& key, const wchar_t* name, std::wstring* value) {
   wchar_t buffer[2048] = {};
   DWORD bytes = sizeof buffer - sizeof(wchar_t);
-  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
+  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
     return false;
   }
   *value = buffer;
   return true;
 }
 
-// The class the shell would make for a .dds file, read as the shell reads it.
+// The class the shell would make for a .dds file, read as the shell reads it: the user's classes
+// (regsvr32's registration), else the machine's (the installer's).
 bool ResolveProvider(CLSID* clsid, std::wstring* server, std::wstring* threading) {
-  std::wstring text;
-  if (!ReadString(kHandlerKey, nullptr, &text)) return false;
-  if (FAILED(CLSIDFromString(text.c_str(), clsid))) return false;
-  const std::wstring serverKey = L"Software\\Classes\\CLSID\\" + text + L"\\InprocServer32";
-  return ReadString(serverKey, nullptr, server) && ReadString(serverKey, L"ThreadingModel", threading);
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    std::wstring text;
+    if (!ReadString(root, kHandlerKey, nullptr, &text)) continue;
+    if (FAILED(CLSIDFromString(text.c_str(), clsid))) return false;
+    const std::wstring serverKey = L"Software\\Classes\\CLSID\\" + text + L"\\InprocServer32";
+    return ReadString(root, serverKey, nullptr, server) && ReadString(root, serverKey, L"ThreadingModel", threading);
+  }
+  return false;
 }
 
 int Registered(const char* dll) {
