@@ -20,16 +20,18 @@ build=$here/build/release
 dist=$here/dist
 rm -rf "$build" "$dist"
 mkdir -p "$build" "$dist/debug"
-# The same bytes from the same sources: paths of this clone and the time of day stay out.
+# The packages' file dates are the last commit's, and no path of this clone is in the binaries.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 flags="-g -ffile-prefix-map=$here=."
 
-configure() {  # configure NAME [CMAKE ARGS...]: a Release tree of the shipped targets alone
-  local name=$1
+# A Release tree of a preset's shipped targets alone, with debugging information to keep apart.
+configure() {  # configure PRESET [CMAKE ARGS...]
+  local preset=$1
   shift
-  cmake -S . -B "$build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRELLIN_TESTS=OFF \
+  cmake --preset "$preset" -B "$build/$preset" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRELLIN_TESTS=OFF \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "$@" >/dev/null
 }
+has_preset() { grep -q "\"name\": \"$1\"" CMakePresets.json; }
 
 # Keeps FILE's debugging information in dist/debug/WHERE.debug, strips FILE and links the two.
 # PREFIX: the binutils of FILE's target ("" native, i686-w64-mingw32-, x86_64-w64-mingw32-).
@@ -41,19 +43,30 @@ split_debug() {
   (cd "$(dirname "$dist/debug/$where")" && "${prefix}objcopy" --add-gnu-debuglink="$(basename "$where").debug" "$file")
 }
 
-echo "== native: the desktop tool and the loader modules"
-configure linux -DBRELLIN_DESKTOP=ON -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_INSTALL_PREFIX=/usr
-cmake --build "$build/linux" -j "$jobs"
+# The native presets whose install rules make the package: the desktop tool with its thumbnailer
+# entry and manual page, and each loader module there is (its install component, at the folder
+# its host reads); every one is installed whole under /usr.
+native=()
+for preset in desktop pixbuf qt5 qt6; do
+  has_preset "$preset" && native+=("$preset")
+done
+for preset in "${native[@]}"; do
+  echo "== native: $preset"
+  configure "$preset" -DCMAKE_INSTALL_PREFIX=/usr
+  cmake --build "$build/$preset" -j "$jobs"
+done
 echo "== Windows, 32-bit: the viewer's plug-in"
-configure windows32 -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake"
-cmake --build "$build/windows32" -j "$jobs" --target Brellin
+configure windows
+cmake --build "$build/windows" -j "$jobs" --target Brellin
 echo "== Windows, 64-bit: the shell DLL"
-configure windows64 -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-x86_64.cmake" -DBRELLIN_THUMBNAILS=ON
+configure windows64
 cmake --build "$build/windows64" -j "$jobs"
 
 echo "== brellin_${version}_amd64.deb"
 root=$build/deb
-DESTDIR=$root cmake --install "$build/linux" >/dev/null
+for preset in "${native[@]}"; do
+  DESTDIR=$root cmake --install "$build/$preset" >/dev/null
+done
 find "$root" -type f -exec sh -c 'head -c 4 "$1" | grep -q "^.ELF"' sh {} \; -print | sort >"$build/elf-files"
 while read -r file; do
   split_debug "" "$file" "${file#"$root"/}"
@@ -92,9 +105,9 @@ dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 lintian --fail-on error "$deb"
 
 echo "== brellin-${version}-windows.zip"
-windows=$build/windows
+windows=$build/windows-files
 mkdir -p "$windows"
-cp "$build/windows32/Brellin.dll" "$windows/"
+cp "$build/windows/Brellin.dll" "$windows/"
 split_debug i686-w64-mingw32- "$windows/Brellin.dll" windows/Brellin.dll
 shell64=()
 for dll in "$build"/windows64/*.dll; do
@@ -113,7 +126,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "$build/zip/$zip_name"
 
 echo "== brellin-${version}-x64.msi"
 # wixl takes the sources' paths relative to the folder it runs in.
-/usr/bin/python3 packaging/msi_source.py "$version" shell/registry.tsv windows/LICENSE.txt "$build/brellin.wxs" \
+/usr/bin/python3 packaging/msi_source.py "$version" shell/registry.tsv windows-files/LICENSE.txt "$build/brellin.wxs" \
   "${shell64[@]/#$build\//}"
 (cd "$build" && wixl -a x64 -o "$dist/brellin-${version}-x64.msi" brellin.wxs)
 
