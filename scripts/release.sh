@@ -61,6 +61,11 @@ cmake --build "$build/windows" -j "$jobs" --target Brellin
 echo "== Windows, 64-bit: the shell DLL"
 configure windows64
 cmake --build "$build/windows64" -j "$jobs"
+if has_preset windows32-shell; then
+  echo "== Windows, 32-bit: the shell DLL for 32-bit WIC programs"
+  configure windows32-shell
+  cmake --build "$build/windows32-shell" -j "$jobs"
+fi
 
 echo "== brellin_${version}_amd64.deb"
 root=$build/deb
@@ -109,25 +114,33 @@ windows=$build/windows-files
 mkdir -p "$windows"
 cp "$build/windows/Brellin.dll" "$windows/"
 split_debug i686-w64-mingw32- "$windows/Brellin.dll" windows/Brellin.dll
-shell64=()
+# The shell DLLs: the 64-bit ones beside the plug-in, a 32-bit build of the same name in 32-bit/.
+shell=()
 for dll in "$build"/windows64/*.dll; do
   cp "$dll" "$windows/"
   split_debug x86_64-w64-mingw32- "$windows/${dll##*/}" "windows/${dll##*/}"
-  shell64+=("$windows/${dll##*/}:64")
+  shell+=("windows-files/${dll##*/}:64")
+done
+for dll in "$build"/windows32-shell/*.dll; do
+  [ -e "$dll" ] || continue
+  mkdir -p "$windows/32-bit"
+  cp "$dll" "$windows/32-bit/"
+  split_debug i686-w64-mingw32- "$windows/32-bit/${dll##*/}" "windows/32-bit/${dll##*/}"
+  shell+=("windows-files/32-bit/${dll##*/}:32")
 done
 sed "s/@VERSION@/$version/g" packaging/README-Windows.txt | sed 's/$/\r/' >"$windows/README-Windows.txt"
 sed 's/$/\r/' LICENSE >"$windows/LICENSE.txt"
 find "$windows" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
 zip_name=brellin-${version}-windows
 mkdir -p "$build/zip/$zip_name"
-cp -p "$windows"/*.dll "$windows/README-Windows.txt" "$windows/LICENSE.txt" "$build/zip/$zip_name/"
+cp -pr "$windows"/. "$build/zip/$zip_name/"
 touch -d "@$SOURCE_DATE_EPOCH" "$build/zip/$zip_name"
 (cd "$build/zip" && find "$zip_name" | sort | zip -X -q "$dist/$zip_name.zip" -@)
 
 echo "== brellin-${version}-x64.msi"
 # wixl takes the sources' paths relative to the folder it runs in.
 /usr/bin/python3 packaging/msi_source.py "$version" shell/registry.tsv windows-files/LICENSE.txt "$build/brellin.wxs" \
-  "${shell64[@]/#$build\//}"
+  "${shell[@]}"
 (cd "$build" && wixl -a x64 -o "$dist/brellin-${version}-x64.msi" brellin.wxs)
 
 (cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs sha256sum >SHA256SUMS)

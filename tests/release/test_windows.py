@@ -24,14 +24,18 @@ VERSION = os.environ["BRELLIN_VERSION"]
 MSI = DIST / f"brellin-{VERSION}-x64.msi"
 ZIP = DIST / f"brellin-{VERSION}-windows.zip"
 INSTALLED = PREFIX / "drive_c/Program Files/Brellin"
+# A 32-bit build of a shell DLL: in the zip's 32-bit/, installed to the 32-bit Program Files folder
+# and registered in the 32-bit view of the same keys.
+INSTALLED_32 = PREFIX / "drive_c/Program Files (x86)/Brellin"
+VIEWS = {"64": (INSTALLED, r"C:\\Program Files\\Brellin"), "32": (INSTALLED_32, r"C:\\Program Files \(x86\)\\Brellin")}
 ROWS = msi_source.read_rows(HERE.parent.parent / "shell/registry.tsv")
 KEYS = sorted({row[1] for row in ROWS})
 
 
-def registry_values(key):
-    """The values of HKLM\\key in the 64-bit view, {name: (type, data)} ("@" the default), or None
-    when the key is not there."""
-    done = provider.wine("reg", "query", rf"HKLM\{key}", "/reg:64", check=False)
+def registry_values(key, view="64"):
+    """The values of HKLM\\key in one view of the registry, {name: (type, data)} ("@" the default),
+    or None when the key is not there."""
+    done = provider.wine("reg", "query", rf"HKLM\{key}", f"/reg:{view}", check=False)
     if done.returncode != 0:
         return None
     values = {}
@@ -44,21 +48,26 @@ def registry_values(key):
 
 
 def zip_dlls():
+    """The zip's DLLs by their path below its folder: "Brellin.dll", "32-bit/BrellinShell.dll"."""
     with zipfile.ZipFile(ZIP) as archive:
-        return {Path(name).name: archive.read(name) for name in archive.namelist() if name.endswith(".dll")}
+        return {name.split("/", 1)[1]: archive.read(name) for name in archive.namelist() if name.endswith(".dll")}
+
+
+def registered_views():
+    return ["64"] + (["32"] if any(name.startswith("32-bit/") for name in zip_dlls()) else [])
 
 
 def setUpModule():
     global BEFORE
-    BEFORE = {key: registry_values(key) for key in KEYS}
+    BEFORE = {(key, view): registry_values(key, view) for key in KEYS for view in registered_views()}
     provider.wine("msiexec", "/i", provider.windows_path(MSI), "/qn")
 
 
 class Installed(unittest.TestCase):
     def test_every_row_of_the_table_is_in_the_machine_registry(self):
-        for _, key, name, kind, value in ROWS:
-            with self.subTest(key=key, name=name):
-                values = registry_values(key)
+        for (_, key, name, kind, value), view in ((row, view) for row in ROWS for view in registered_views()):
+            with self.subTest(key=key, name=name, view=view):
+                values = registry_values(key, view)
                 self.assertIsNotNone(values, "key missing")
                 if kind == "KEY":
                     continue
@@ -66,9 +75,10 @@ class Installed(unittest.TestCase):
                 held_type, held = values[name]
                 self.assertEqual(held_type, kind)
                 if value == "[MODULE]":
-                    # The 64-bit DLL in the 64-bit Program Files folder, by its full path.
-                    self.assertRegex(held, r"^C:\\Program Files\\Brellin\\[^\\]+\.dll$")
-                    self.assertTrue((INSTALLED / held.rsplit("\\", 1)[1]).is_file())
+                    # The view's DLL in its Program Files folder, by its full path.
+                    folder, pattern = VIEWS[view]
+                    self.assertRegex(held, rf"^{pattern}\\[^\\]+\.dll$")
+                    self.assertTrue((folder / held.rsplit("\\", 1)[1]).is_file())
                 elif kind == "REG_DWORD":
                     self.assertEqual(int(held, 0), int(value, 0))
                 else:
@@ -77,6 +87,7 @@ class Installed(unittest.TestCase):
     def test_the_installed_dlls_are_the_zips(self):
         dlls = zip_dlls()
         installed = {path.name: path.read_bytes() for path in INSTALLED.glob("*.dll")}
+        installed.update({f"32-bit/{path.name}": path.read_bytes() for path in INSTALLED_32.glob("*.dll")})
         self.assertTrue(installed)
         for name, content in installed.items():
             with self.subTest(name):
@@ -94,12 +105,13 @@ class Removal(unittest.TestCase):
         provider.wine("msiexec", "/x", provider.windows_path(MSI), "/qn")
 
     def test_no_key_and_no_value_of_ours_is_left(self):
-        for key in KEYS:
-            with self.subTest(key=key):
-                self.assertEqual(registry_values(key), BEFORE[key])
+        for key, view in BEFORE:
+            with self.subTest(key=key, view=view):
+                self.assertEqual(registry_values(key, view), BEFORE[key, view])
 
     def test_no_file_is_left(self):
-        self.assertFalse(INSTALLED.exists(), sorted(map(str, INSTALLED.rglob("*"))) if INSTALLED.exists() else "")
+        for folder in (INSTALLED, INSTALLED_32):
+            self.assertFalse(folder.exists(), sorted(map(str, folder.rglob("*"))) if folder.exists() else "")
 
 
 class Zip(unittest.TestCase):

@@ -32,7 +32,8 @@ status=0
 for rule in "${rules[@]}"; do
   folder=${rule%%:*}
   allowed=${rule#*:}
-  pattern="^(${allowed// /|})/"
+  # The project's version (brellin_version.h, made by CMake from cmake/version.h.in) lies under all.
+  pattern="^((${allowed// /|})/|brellin_version\.h$)"
   while IFS=: read -r file line included; do
     if ! grep -Eq "$pattern" <<<"$included"; then
       echo "FAIL: $file:$line includes $included, above or beside $folder/"
