@@ -38,5 +38,5 @@ mkdir -p "$plugin"
 unzip -q -j "dist/brellin-$version-windows.zip" "*/Brellin.dll" -d "$plugin"
 cp build/windows/module_tests.exe "$plugin/"
 (cd "$plugin" && bash "$here/scripts/wine-session.sh" 24 bash -c '
-  wine module_tests.exe --gtest_brief=1 &&
-  BRELLIN_HOSTILE_FLOAT_CONTROLS=1 wine module_tests.exe --gtest_brief=1')
+  wine module_tests.exe &&
+  BRELLIN_HOSTILE_FLOAT_CONTROLS=1 wine module_tests.exe')
