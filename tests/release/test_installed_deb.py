@@ -14,8 +14,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
 from desktop_support import FIXTURES, codec_rgba  # noqa: E402
 
 VERSION = os.environ["BRELLIN_VERSION"]
-PACKAGE_FILES = subprocess.run(["dpkg-query", "-L", "brellin"], capture_output=True, text=True,
-                               check=True).stdout.split()
 # Fixtures of the format families, each opened by every loader: block, DX10 block, float, masks
 # with alpha, grey, a cube map's face +X.
 FIXTURE_CASES = [
@@ -33,7 +31,9 @@ CLEAN_ENVIRONMENT = {key: value for key, value in os.environ.items()
 
 
 def installed(pattern):
-    return [path for path in PACKAGE_FILES if Path(path).match(pattern)]
+    """The package's files that match pattern, as dpkg lists them."""
+    files = subprocess.run(["dpkg-query", "-L", "brellin"], capture_output=True, text=True, check=True).stdout.split()
+    return [path for path in files if Path(path).match(pattern)]
 
 
 def expected_pixels(fixture):
@@ -50,11 +50,11 @@ def compare(test, fixture, channels, pixels):
     numpy.testing.assert_array_equal(pixels, expected)
 
 
-def run_python(program):
-    """One fixture a line in, "fixture channels width height" and the raw pixels out, from a
-    separate process with the system's configuration alone."""
+def run_python(program, environment=CLEAN_ENVIRONMENT):
+    """The fixtures' pixels as a program of the loader's host reads them ("channels width height"
+    and the rows, for each), from a separate process with the system's configuration alone."""
     done = subprocess.run(["/usr/bin/python3", "-c", program, str(FIXTURES), *FIXTURE_CASES], capture_output=True,
-                          timeout=120, env=CLEAN_ENVIRONMENT, cwd="/")
+                          timeout=120, env=environment, cwd="/")
     if done.returncode != 0:
         raise AssertionError(done.stderr.decode(errors="replace"))
     answers, data = [], done.stdout
@@ -98,10 +98,12 @@ for fixture in sys.argv[2:]:
     assert not image.isNull(), (fixture, reader.errorString())
     image = image.convertToFormat(QImage.Format.Format_RGBA8888)
     width, height = image.width(), image.height()
-    raw = image.constBits().asarray(image.sizeInBytes())
+    bits = image.constBits()
+    bits.setsize(image.sizeInBytes())  # PyQt5's pointer has no size of its own
+    raw = bits.asstring(image.sizeInBytes())
     out.write(b"4 %d %d\n" % (width, height))
     for y in range(height):
-        out.write(bytes(raw[y * image.bytesPerLine():y * image.bytesPerLine() + width * 4]))
+        out.write(raw[y * image.bytesPerLine():y * image.bytesPerLine() + width * 4])
 """
 
 
