@@ -94,10 +94,10 @@ touch "$build/shlibdeps/debian/control"
 depends=$(cd "$build/shlibdeps" && xargs dpkg-shlibdeps -O -e <"$build/elf-files" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 modules=""
 for module in "$root"/usr/lib/*/gdk-pixbuf-2.0/*/loaders/*.so; do
-  [ -e "$module" ] && modules+=$'\n'" It also holds the gdk-pixbuf loader, so GTK programs (Eye of GNOME, gThumb, Ristretto)"$'\n'" open DDS files."; break
+  [ -e "$module" ] && modules+=$'\n'" It also holds the gdk-pixbuf loader module, so GTK programs (Eye of GNOME,"$'\n'" gThumb, Ristretto) open DDS files."; break
 done
 for module in "$root"/usr/lib/*/qt*/plugins/imageformats/*.so; do
-  [ -e "$module" ] && { modules+=$'\n'" It also holds the Qt 5 and Qt 6 image plug-ins, so Qt programs (Gwenview and every"$'\n'" QImageReader user) open DDS files."; break; }
+  [ -e "$module" ] && { modules+=$'\n'" It also holds the Qt 5 and Qt 6 image plug-ins, so Qt programs (Gwenview and"$'\n'" every other QImageReader user) open DDS files."; break; }
 done
 mkdir -p "$root/DEBIAN"
 sed -e "s/@VERSION@/$version/" -e "s/@INSTALLED_SIZE@/$(du -sk --exclude=DEBIAN "$root" | cut -f1)/" \

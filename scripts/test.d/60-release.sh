@@ -17,7 +17,11 @@ bash scripts/release.sh
 cmake --preset desktop >/dev/null
 cmake --build --preset desktop -j "$jobs" --target codec_rgba
 cmake --preset windows64 >/dev/null
-cmake --build --preset windows64 -j "$jobs" --target thumbnail_client
+cmake --build --preset windows64 -j "$jobs"  # the shell DLL's test clients
+if grep -q '"name": "windows32-shell"' CMakePresets.json; then
+  cmake --preset windows32-shell >/dev/null
+  cmake --build --preset windows32-shell -j "$jobs"
+fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs" --target module_tests
 export CODEC_RGBA=$here/build/desktop/codec_rgba FIXTURES=$here/tests/fixtures BRELLIN_VERSION=$version DIST=$here/dist
@@ -28,7 +32,8 @@ flock /tmp/desktop-install.lock bash tests/release/test_deb.sh
 echo "== the installer and the zip under wine64"
 prefix=$here/build/release/wineprefix
 rm -rf "$prefix"
-WINEARCH=win64 WINEPREFIX=$prefix THUMBNAILS_BUILD=$here/build/windows64 \
+WINEARCH=win64 WINEPREFIX=$prefix THUMBNAILS_BUILD=$here/build/windows64 SHELL_BUILD=$here/build/windows64 \
+  SHELL32_BUILD=$here/build/windows32-shell WINE=/usr/lib/wine/wine64 \
   bash scripts/wine-session.sh 24 /usr/bin/python3 -m unittest -v tests/release/test_windows.py
 
 echo "== the zip's Brellin.dll through the module tests"

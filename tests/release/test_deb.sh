@@ -40,7 +40,10 @@ while read -r module; do
     status=1
   fi
 done < <(grep '/gdk-pixbuf-2.0/.*\.so$' "$work/files" || true)
-if ! diff -u <(grep -v '^#' "$work/cache-before") <(grep -v '^#' "$cache"); then
+# Compared without comments and blank lines: Debian's trigger writes the same entries with a
+# blank line more at the end than gdk-pixbuf-query-loaders --update-cache does.
+entries() { grep -v -e '^#' -e '^$' "$1"; }
+if ! diff -u <(entries "$work/cache-before") <(entries "$cache"); then
   echo "the loaders cache differs from the one before the package came"
   status=1
 fi

@@ -18,6 +18,13 @@ sys.path.insert(0, str(HERE.parent.parent / "packaging"))
 import msi_source  # noqa: E402
 import test_thumbnail_provider as provider  # noqa: E402
 
+# The WIC decoder's and property handler's suites where the shell DLL has them (SHELL_BUILD: the
+# 64-bit build with its wic_client; SHELL32_BUILD: the 32-bit one).
+try:
+    import test_wic_decoder as wic  # noqa: E402
+except ImportError:
+    wic = None
+
 DIST = Path(os.environ["DIST"])
 PREFIX = Path(os.environ["WINEPREFIX"])
 VERSION = os.environ["BRELLIN_VERSION"]
@@ -97,6 +104,28 @@ class Installed(unittest.TestCase):
 
 class InstalledThumbnails(provider.Thumbnails):
     """The thumbnail provider's own pixel cases, now found through the installer's registration."""
+
+
+if wic is not None:
+    class InstalledDecoding(wic.Decoding):
+        """WIC's imaging factory finds the decoder through the installer's rows, ahead of wine's."""
+
+    class InstalledProperties(wic.Properties):
+        """The property handler through the installer's rows."""
+
+    class InstalledDecoding32(wic.Decoding):
+        """A 32-bit WIC program finds the 32-bit build through the rows in the 32-bit view."""
+
+        @classmethod
+        def setUpClass(cls):
+            if "32" not in registered_views():
+                raise unittest.SkipTest("the release has no 32-bit shell DLL")
+            saved = wic.WINE, wic.CLIENT
+            wic.WINE, wic.CLIENT = "/usr/lib/wine/wine", Path(os.environ["SHELL32_BUILD"]) / "wic_client.exe"
+            try:
+                super().setUpClass()
+            finally:
+                wic.WINE, wic.CLIENT = saved
 
 
 class Removal(unittest.TestCase):
