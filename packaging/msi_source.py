@@ -44,20 +44,20 @@ def read_rows(table):
     return rows
 
 
-def registry_elements(rows, file_id):
+def registry_elements(rows, file_id, version):
     """The rows as WiX registry values. A key row with other rows below it is written by them; one
     with none ("*") is made on install and taken away with what is under it on removal."""
     keys = [row[1].lower() for row in rows]
-    return [registry_element(row, file_id) for row in rows
+    return [registry_element(row, file_id, version) for row in rows
             if row[3] != "KEY" or not any(other.startswith(row[1].lower() + "\\") for other in keys)]
 
 
-def registry_element(row, file_id):
+def registry_element(row, file_id, version):
     _, key, name, kind, value = row
     if kind == "KEY":
         return f'<RegistryValue Root="HKLM" Key={quoteattr(key)} Name="*" Type="string" Value=""/>'
     wix_type, convert = VALUE_TYPES[kind]
-    value = convert(value.replace("[MODULE]", f"[#{file_id}]"))
+    value = convert(value.replace("[MODULE]", f"[#{file_id}]").replace("[VERSION]", version))
     name_attribute = "" if name == "@" else f" Name={quoteattr(name)}"
     return f'<RegistryValue Root="HKLM" Key={quoteattr(key)}{name_attribute} Type="{wix_type}" Value={quoteattr(value)}/>'
 
@@ -84,7 +84,7 @@ def main(version, table, licence, out, *dlls):
         component_id, file_id = f"{stem}{bits}", f"{stem}{bits}.dll"
         # The same rows for a 32-bit build: its registration lands in the 32-bit view of the keys.
         folders[win64] += component(component_id, file_id, source, win64,
-                                    registry_elements(rows, file_id))
+                                    registry_elements(rows, file_id, version))
         components.append(component_id)
     folders[True] += component("Licence", "LICENSE.txt", licence, True)
     components.append("Licence")

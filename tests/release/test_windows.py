@@ -1,9 +1,10 @@
 """The Windows release under wine64, as a user has it: the installer run by msiexec, per machine;
-every row of shell/registry.tsv then in the machine's registry, the shell DLLs in Program Files
-the same bytes as the zip's, and a thumbnail client getting pictures of the fixtures through that
-registration alone; then msiexec /x, after which no key and no file of it is left. Run inside one
-wine session (scripts/wine-session.sh) with WINEPREFIX a fresh 64-bit prefix, DIST, and the
-thumbnail tests' THUMBNAILS_BUILD, CODEC_RGBA and FIXTURES."""
+every row of shell/registry.tsv then in both views of the machine's registry, the shell DLLs in
+the two Program Files folders the same bytes as the zip's, and the shell's own thumbnail, WIC
+(64-bit and 32-bit) and property suites passing through that registration alone; then msiexec /x,
+after which no key and no file of it is left. Run inside one wine session
+(scripts/wine-session.sh) with WINEPREFIX a fresh 64-bit prefix, DIST, BRELLIN_VERSION, and the
+shell suites' THUMBNAILS_BUILD, SHELL_BUILD, SHELL32_BUILD, WINE, CODEC_RGBA and FIXTURES."""
 import os
 import subprocess
 import sys
@@ -17,13 +18,7 @@ sys.path.insert(0, str(HERE.parent / "shell"))
 sys.path.insert(0, str(HERE.parent.parent / "packaging"))
 import msi_source  # noqa: E402
 import test_thumbnail_provider as provider  # noqa: E402
-
-# The WIC decoder's and property handler's suites where the shell DLL has them (SHELL_BUILD: the
-# 64-bit build with its wic_client; SHELL32_BUILD: the 32-bit one).
-try:
-    import test_wic_decoder as wic  # noqa: E402
-except ImportError:
-    wic = None
+import test_wic_decoder as wic  # noqa: E402  SHELL_BUILD: the 64-bit build with its wic_client
 
 DIST = Path(os.environ["DIST"])
 PREFIX = Path(os.environ["WINEPREFIX"])
@@ -89,7 +84,7 @@ class Installed(unittest.TestCase):
                 elif kind == "REG_DWORD":
                     self.assertEqual(int(held, 0), int(value, 0))
                 else:
-                    self.assertEqual(held.lower(), value.lower())
+                    self.assertEqual(held.lower(), value.replace("[VERSION]", VERSION).lower())
 
     def test_the_installed_dlls_are_the_zips(self):
         dlls = zip_dlls()
@@ -106,26 +101,25 @@ class InstalledThumbnails(provider.Thumbnails):
     """The thumbnail provider's own pixel cases, now found through the installer's registration."""
 
 
-if wic is not None:
-    class InstalledDecoding(wic.Decoding):
-        """WIC's imaging factory finds the decoder through the installer's rows, ahead of wine's."""
+class InstalledDecoding(wic.Decoding):
+    """WIC's imaging factory finds the decoder through the installer's rows, ahead of wine's."""
 
-    class InstalledProperties(wic.Properties):
-        """The property handler through the installer's rows."""
 
-    class InstalledDecoding32(wic.Decoding):
-        """A 32-bit WIC program finds the 32-bit build through the rows in the 32-bit view."""
+class InstalledProperties(wic.Properties):
+    """The property handler through the installer's rows."""
 
-        @classmethod
-        def setUpClass(cls):
-            if "32" not in registered_views():
-                raise unittest.SkipTest("the release has no 32-bit shell DLL")
-            saved = wic.WINE, wic.CLIENT
-            wic.WINE, wic.CLIENT = "/usr/lib/wine/wine", Path(os.environ["SHELL32_BUILD"]) / "wic_client.exe"
-            try:
-                super().setUpClass()
-            finally:
-                wic.WINE, wic.CLIENT = saved
+
+class InstalledDecoding32(wic.Decoding):
+    """A 32-bit WIC program finds the 32-bit build through the rows in the 32-bit view."""
+
+    @classmethod
+    def setUpClass(cls):
+        saved = wic.WINE, wic.CLIENT
+        wic.WINE, wic.CLIENT = "/usr/lib/wine/wine", Path(os.environ["SHELL32_BUILD"]) / "wic_client.exe"
+        try:
+            super().setUpClass()
+        finally:
+            wic.WINE, wic.CLIENT = saved
 
 
 class Removal(unittest.TestCase):
