@@ -50,9 +50,14 @@ native=()
 for preset in desktop pixbuf qt5 qt6; do
   has_preset "$preset" && native+=("$preset")
 done
+# With Debian's hardening: fortified calls, stack protector, read-only relocations bound at load.
+harden="-D_FORTIFY_SOURCE=2 -fstack-protector-strong"
+link_harden="-Wl,-z,relro -Wl,-z,now"
 for preset in "${native[@]}"; do
   echo "== native: $preset"
-  configure "$preset" -DCMAKE_INSTALL_PREFIX=/usr
+  configure "$preset" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$flags $harden" -DCMAKE_CXX_FLAGS="$flags $harden" \
+            -DCMAKE_EXE_LINKER_FLAGS="$link_harden" -DCMAKE_SHARED_LINKER_FLAGS="$link_harden" \
+            -DCMAKE_MODULE_LINKER_FLAGS="$link_harden"
   cmake --build "$build/$preset" -j "$jobs"
 done
 echo "== Windows, 32-bit: the viewer's plug-in"
