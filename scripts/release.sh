@@ -96,7 +96,8 @@ find "$root/usr/share/man" -type f -name '*.[0-9]' -exec gzip -9n {} \;
 # dpkg-shlibdeps reads the binaries' needs against the installed libraries' shlibs files.
 mkdir -p "$build/shlibdeps/debian"
 touch "$build/shlibdeps/debian/control"
-depends=$(cd "$build/shlibdeps" && xargs dpkg-shlibdeps -O -e <"$build/elf-files" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+depends=$(cd "$build/shlibdeps" && xargs dpkg-shlibdeps -O -e <"$build/elf-files" | sed -n 's/^shlibs:Depends=//p')
+[ -n "$depends" ] || { echo "dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 modules=""
 for module in "$root"/usr/lib/*/gdk-pixbuf-2.0/*/loaders/*.so; do
   [ -e "$module" ] && modules+=$'\n'" It also holds the gdk-pixbuf loader module, so GTK programs (Eye of GNOME,"$'\n'" gThumb, Ristretto) open DDS files."; break
