@@ -6,15 +6,29 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace brellin::desktop {
 
 MappedFile::~MappedFile() {
-  if (size_ != 0) munmap(const_cast<uint8_t*>(data_), size_);
+  if (size_ != 0 && read_.empty()) munmap(const_cast<uint8_t*>(data_), size_);
 }
 
 bool MappedFile::Open(const std::string& path, std::string* reason) {
+  if (path == "-") {
+    char buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) != 0;) {
+      read_.insert(read_.end(), buffer, buffer + got);
+    }
+    if (std::ferror(stdin)) {
+      *reason = std::string("cannot read standard input: ") + std::strerror(errno);
+      return false;
+    }
+    data_ = read_.data();
+    size_ = read_.size();
+    return true;
+  }
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *reason = std::strerror(errno);

@@ -1,10 +1,12 @@
 // A file's bytes mapped read-only: the codec reads only the subresource it decodes, so a
-// thumbnail of a large texture with mips touches a few pages of it.
+// thumbnail of a large texture with mips touches a few pages of it. "-" is standard input,
+// read whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brellin::desktop {
 
@@ -24,6 +26,7 @@ class MappedFile {
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  std::vector<uint8_t> read_;  // standard input's bytes; empty for a mapped file
 };
 
 }  // namespace brellin::desktop

@@ -18,12 +18,27 @@ bool Texture::Open(const std::string& path, std::string* reason) {
     *reason = "empty file";  // the codec would call no bytes at all a bad argument
     return false;
   }
-  const dds::Status status = dds::ReadInfo(file_.data(), file_.size(), file_.size(), &info_);
+  dds::Status status = dds::ReadInfo(file_.data(), file_.size(), file_.size(), &info_);
+  if (status.ok()) status = dds::ReadContainer(file_.data(), file_.size(), &container_);
   if (!status.ok()) {
     *reason = Describe(status);
     return false;
   }
   return true;
+}
+
+StoredFaces Texture::storedFaces() const {
+  StoredFaces stored;
+  const bool dx10Cube = container_.hasDx10 && (container_.dx10.miscFlag & dds::kMiscTextureCube) != 0;
+  const bool legacyCube = !container_.hasDx10 && (container_.header.caps2 & dds::kCaps2CubeMap) != 0;
+  for (uint8_t face = 0; face < 6; ++face) {
+    // The six face bits follow one another from +X's.
+    const uint32_t bit = dds::kCaps2CubeFaces & ~(dds::kCaps2CubeFaces - 1);
+    if (dx10Cube || (legacyCube && (container_.header.caps2 & (bit << face)) != 0)) stored.faces.push_back(face);
+  }
+  // A cube map flag without faces is read as one plain image.
+  if (stored.faces.size() != info_.faces) stored.faces.clear();
+  return stored;
 }
 
 uint64_t Texture::dataBytes() const {
@@ -44,6 +59,20 @@ bool Texture::Decode(const dds::Subresource& which, Picture* picture, std::strin
   const dds::Status status = thumbnail::DecodePicture(file_.data(), file_.size(), file_.size(), which, picture);
   if (!status.ok()) *reason = Describe(status);
   return status.ok();
+}
+
+}  // namespace brellin::desktop
+
+namespace brellin::desktop {
+
+bool Texture::DecodeFloat(const dds::Subresource& which, DecodedImage* image, std::string* reason) const {
+  Picture picture;
+  if (!Decode(which, &picture, reason)) return false;
+  image->width = picture.width;
+  image->height = picture.height;
+  image->rgbaFloat.resize(picture.rgba.size());
+  for (size_t i = 0; i < picture.rgba.size(); ++i) image->rgbaFloat[i] = picture.rgba[i] / 255.0f;
+  return true;
 }
 
 }  // namespace brellin::desktop

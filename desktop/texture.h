@@ -6,7 +6,10 @@
 #include <string>
 
 #include "dds/codec.h"
+#include "dds/dds_header.h"
 #include "desktop/mapped_file.h"
+#include "desktop/png_layout.h"
+#include "desktop/selection.h"
 #include "thumbnail/picture.h"
 
 namespace brellin::desktop {
@@ -18,6 +21,10 @@ class Texture {
   bool Open(const std::string& path, std::string* reason);
 
   const dds::ImageInfo& info() const { return info_; }
+  // The headers as the file has them, read by the codec.
+  const dds::Container& container() const { return container_; }
+  StoredFaces storedFaces() const;
+  const uint8_t* bytes() const { return file_.data(); }
   uint64_t fileBytes() const { return file_.size(); }
   // The bytes of all subresources: from the first one's start to the last one's end.
   uint64_t dataBytes() const;
@@ -26,10 +33,13 @@ class Texture {
 
   bool Locate(const dds::Subresource& which, dds::SubresourceRange* range, std::string* reason) const;
   bool Decode(const dds::Subresource& which, Picture* picture, std::string* reason) const;
+  // The same as four floats a pixel: the format's own values, unclamped for float formats.
+  bool DecodeFloat(const dds::Subresource& which, DecodedImage* image, std::string* reason) const;
 
  private:
   MappedFile file_;
   dds::ImageInfo info_{};
+  dds::Container container_{};
 };
 
 std::string Describe(const dds::Status& status);

@@ -1,6 +1,9 @@
 #include "desktop/thumbnail_command.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "desktop/output_file.h"
@@ -11,7 +14,29 @@
 
 namespace brellin::desktop {
 
+namespace fs = std::filesystem;
+
 int RunThumbnail(const ThumbnailOptions& options) {
+  OutputPlace place;
+  place.toStdout = options.output == "-";
+  const fs::path out(options.output);
+  if (!place.toStdout) {
+    std::string extension = out.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png") {
+      std::fprintf(stderr, "brellin: %s: a thumbnail is a PNG file: give a name ending .png, or - for standard output\n",
+                   options.output.c_str());
+      return 2;
+    }
+    place.root = out.parent_path().empty() ? "." : out.parent_path().string();
+    place.relative = out.filename().string();
+    struct stat existing {};
+    if (!options.force && lstat(options.output.c_str(), &existing) == 0) {
+      std::printf("kept %s (it was there before; --force replaces it)\n", options.output.c_str());
+      return 0;
+    }
+  }
+
   Texture texture;
   std::string reason;
   Picture picture;
@@ -27,13 +52,36 @@ int RunThumbnail(const ThumbnailOptions& options) {
     return 1;
   }
   picture = thumbnail::ShrinkToFit(std::move(picture), options.size);
-  PngOptions png;
-  png.keepAlpha = texture.hasAlpha();
-  png.stored = true;
+  // A thumbnail keeps the format's alpha channel as it is; it is stored, not deflated: it lives
+  // only until the file manager has read it and saved its own copy in the thumbnail cache, and
+  // deflate costs more than the whole decode of the small level a thumbnail comes from.
+  const bool alpha = texture.hasAlpha();
+  std::vector<uint8_t> rgb;
+  PngImage png;
+  png.width = picture.width;
+  png.height = picture.height;
+  png.channels = alpha ? 4 : 3;
+  png.pixels = picture.rgba.data();
+  png.pitch = size_t{picture.width} * 4;
+  if (!alpha) {
+    rgb.resize(size_t{picture.width} * picture.height * 3);
+    for (size_t i = 0, pixels = size_t{picture.width} * picture.height; i < pixels; ++i) {
+      for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = picture.rgba[i * 4 + c];
+    }
+    png.pixels = rgb.data();
+    png.pitch = size_t{picture.width} * 3;
+  }
+  std::error_code error;
+  if (!place.toStdout) fs::create_directories(place.root, error);
   const WriteResult result = WriteFileWhole(
-      options.output, true, [&](FILE* out, std::string* why) { return WritePng(picture, png, out, why); }, &reason);
+      place, options.force, [&](FILE* stream, std::string* why) { return WritePng(png, PngLevel::kStored, stream, why); },
+      &reason);
+  if (result == WriteResult::kKept) {
+    std::printf("kept %s (it was there before; --force replaces it)\n", options.output.c_str());
+    return 0;
+  }
   if (result != WriteResult::kWritten) {
-    std::fprintf(stderr, "brellin: %s: %s\n", options.output.c_str(), reason.c_str());
+    std::fprintf(stderr, "brellin: %s: %s\n", place.path().c_str(), reason.c_str());
     return 1;
   }
   return 0;
