@@ -1,12 +1,11 @@
 // A file's bytes mapped read-only: the codec reads only the subresource it decodes, so a
 // thumbnail of a large texture with mips touches a few pages of it. "-" is standard input,
-// read whole.
+// read whole once for the run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace brellin::desktop {
 
@@ -26,7 +25,7 @@ class MappedFile {
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
-  std::vector<uint8_t> read_;  // standard input's bytes; empty for a mapped file
+  bool fromStdin_ = false;  // the bytes are standard input's, held for the whole run
 };
 
 }  // namespace brellin::desktop

@@ -77,7 +77,8 @@ bool PickSubresources(const Selection& selection, const dds::ImageInfo& info, co
     return false;
   }
   if (!AxisIndices(selection.item, info.arraySize, "item", "stored", &items, reason) ||
-      !AxisIndices(resolved.face, info.faces, "face", "stored", &faces, reason) ||
+      !AxisIndices(resolved.face, info.faces, "face",
+                   cube ? ("stored (" + FaceList(stored) + ")").c_str() : "stored", &faces, reason) ||
       !AxisIndices(selection.mip, info.mipLevels, "mip level", "stored", &mips, reason)) {
     return false;
   }
