@@ -9,6 +9,7 @@ import unittest
 from pathlib import Path
 
 import numpy
+from PIL import Image
 
 from desktop_support import BRELLIN, FIXTURES, codec_rgba, png_pixels, run
 
@@ -102,6 +103,46 @@ class ConvertTree(unittest.TestCase):
             with self.subTest(args[1:]):
                 self.assertEqual(run(*args).returncode, 2)
         self.assertFalse(self.target.exists())
+
+
+class ConvertKeepsWhatTheFileHolds(unittest.TestCase):
+    def test_channels_srgb_chunk_and_source_text(self):
+        # fixture, PNG mode, which of the codec's RGBA channels it holds, sRGB chunk, source text.
+        cases = [
+            ("dds/nv_bc1_mips_64x32.dds", "RGB", [0, 1, 2], False, "DDS DXT1, mip 0"),  # no transparent texel
+            ("dds/nv_bc1_mips_256x256.dds", "RGBA", [0, 1, 2, 3], False, "DDS DXT1, mip 0"),
+            ("generated/l8_7x5.dds", "L", [0], False, "DDS L8, mip 0"),
+            ("generated/a8l8_7x5.dds", "LA", [0, 3], False, "DDS A8L8, mip 0"),
+            ("generated/dx10_bc7_unorm_srgb_13x7.dds", "RGBA", [0, 1, 2, 3], True, "DDS BC7_UNORM_SRGB, mip 0"),
+            ("generated/dx10_bc7_unorm_13x7.dds", "RGBA", [0, 1, 2, 3], False, "DDS BC7_UNORM, mip 0"),
+            ("generated/cube_partial_a8r8g8b8_5x5.dds", "RGBA", [0, 1, 2, 3], False,
+             "DDS A8R8G8B8, mip 0, face +Y"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for fixture, mode, channels, srgb, text in cases:
+                with self.subTest(fixture):
+                    out = Path(folder, Path(fixture).with_suffix(".png").name)
+                    done = run("convert", FIXTURES / fixture, "-o", out)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    with Image.open(out) as picture:
+                        self.assertEqual(picture.mode, mode)
+                        self.assertEqual("srgb" in picture.info, srgb)
+                        self.assertEqual(picture.info.get("Source"), text)
+                        pixels = numpy.asarray(picture)
+                    expected = codec_rgba(FIXTURES / fixture)[..., channels]
+                    numpy.testing.assert_array_equal(pixels.reshape(expected.shape), expected)
+
+    def test_one_channel_formats_are_grey_where_the_codec_shows_them_grey(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for fixture in ("generated/dx10_r8_unorm_7x5.dds", "generated/ati1_13x7.dds", "generated/bc4u_13x7.dds"):
+                with self.subTest(fixture):
+                    out = Path(folder, "grey.png")
+                    self.assertEqual(run("convert", FIXTURES / fixture, "-o", out, "-f").returncode, 0)
+                    expected = codec_rgba(FIXTURES / fixture)
+                    grey = (expected[..., 0] == expected[..., 1]).all() and (expected[..., 1] == expected[..., 2]).all()
+                    mode, pixels = png_pixels(out)
+                    self.assertEqual(mode, "L" if grey else "RGB")
+                    numpy.testing.assert_array_equal(pixels, expected[..., 0] if grey else expected[..., :3])
 
 
 class ConvertInterrupted(unittest.TestCase):
