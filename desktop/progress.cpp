@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace brellin::desktop {
 
@@ -42,7 +43,8 @@ Progress::Progress(size_t total, bool terminal, FILE* lines)
 void Progress::Started(const std::string& input) {
   std::lock_guard<std::mutex> lock(mutex_);
   current_ = input;
-  if (terminal_) DrawBarLocked(false);
+  // The first file is shown at once: the bar says from the start what it works on.
+  if (terminal_) DrawBarLocked(!shownFile_);
 }
 
 void Progress::Converted(const std::string& input, const std::string& output) {
@@ -91,19 +93,27 @@ void Progress::DrawBarLocked(bool now) {
   const double elapsed = Seconds(clock - start_);
   const double rate = elapsed > 0 ? done / elapsed : 0;
   const double left = rate > 0 ? (total_ - done) / rate : 0;
-  char numbers[128];
-  std::snprintf(numbers, sizeof numbers, " %zu/%zu files  %.1f files/s  %.0f s left", done, total_, rate, left);
-  // One column short of the width: a line that fills it wraps on some terminals.
+  char counts[64], speed[64], remaining[64];
+  std::snprintf(counts, sizeof counts, "%zu/%zu files", done, total_);
+  std::snprintf(speed, sizeof speed, "  %.1f files/s", rate);
+  std::snprintf(remaining, sizeof remaining, "  %.0f s left", left);
+  // One column short of the width: a line that fills it wraps on some terminals. The counts
+  // always, then what fits of the rest: the rate, the time left, the bar, the file at hand.
   const size_t columns = TerminalColumns(lines_) - 1;
-  const std::string counts = numbers;
-  const int barWidth = static_cast<int>(std::min<size_t>(kMostBarWidth, columns > counts.size() + 12 ? columns - counts.size() - 2 : 0));
-  std::string line;
-  if (barWidth >= 10) {
-    const int filled = total_ == 0 ? barWidth : static_cast<int>(barWidth * done / total_);
-    line = "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "]";
+  std::string line = counts;
+  for (const char* piece : {speed, remaining}) {
+    if (line.size() + std::strlen(piece) <= columns) line += piece;
   }
-  line += counts;
-  if (done != total_ && !current_.empty() && line.size() + 3 < columns) line += "  " + Tail(current_, columns - line.size() - 2);
+  const size_t barRoom = columns > line.size() + 3 ? columns - line.size() - 3 : 0;
+  if (barRoom >= 10) {
+    const size_t width = std::min<size_t>(kMostBarWidth, barRoom);
+    const size_t filled = total_ == 0 ? width : width * done / total_;
+    line = "[" + std::string(filled, '#') + std::string(width - filled, '.') + "] " + line;
+  }
+  if (done != total_ && !current_.empty() && line.size() + 12 <= columns) {
+    line += "  " + Tail(current_, columns - line.size() - 2);
+    shownFile_ = true;
+  }
   if (line.size() > columns) line.resize(columns);
   std::fprintf(lines_, "\r%s\033[K", line.c_str());
   std::fflush(lines_);

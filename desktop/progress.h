@@ -40,6 +40,7 @@ class Progress {
   size_t kept_ = 0;
   size_t failed_ = 0;
   std::string current_;
+  bool shownFile_ = false;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDraw_;
 };

@@ -170,13 +170,37 @@ class ConvertInterrupted(unittest.TestCase):
                 numpy.testing.assert_array_equal(png_pixels(target / name)[1], expected)
 
 
+    def test_a_second_ctrl_c_stops_at_once_and_leaves_no_temporary(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source, target = Path(folder, "in"), Path(folder, "out")
+            source.mkdir()
+            fixture = FIXTURES / "dds/nv_rgb_nomips_256x256.dds"
+            for number in range(400):
+                shutil.copy(fixture, source / f"{number:03}.dds")
+            running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "2", "--depth", "16"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            while not target.exists() or len(os.listdir(target)) < 3:
+                self.assertIsNone(running.poll(), "finished before it could be interrupted")
+                time.sleep(0.005)
+            running.send_signal(signal.SIGINT)
+            time.sleep(0.02)
+            running.send_signal(signal.SIGINT)
+            _, errors = running.communicate(timeout=10)
+            self.assertEqual(running.returncode, 130)
+            self.assertIn("stopped at once", errors)
+            written = sorted(os.listdir(target))
+            self.assertTrue(all(not name.startswith(".") for name in written), written)
+            for name in written:
+                self.assertEqual(png_pixels(target / name)[1].shape, (256, 256, 4))
+
+
 class ConvertProgress(unittest.TestCase):
     def test_bar_on_a_terminal_plain_lines_when_piped(self):
         with tempfile.TemporaryDirectory() as folder:
             make_tree(Path(folder, "in"))
             command = f"{BRELLIN} convert {folder}/in -r -o {folder}/tty --jobs 2"
             # script(1) gives the program a pseudo-terminal and copies what it shows.
-            shown = subprocess.run(["script", "-qefc", command, "/dev/null"], capture_output=True, timeout=60,
+            shown = subprocess.run(["script", "-qefc", f"stty cols 120; {command}", "/dev/null"], capture_output=True, timeout=60,
                                    env={**os.environ, "TERM": "xterm"})
             screen = shown.stdout.decode()  # bytes: text mode would turn the bar's \r into line ends
             self.assertEqual(shown.returncode, 1)
@@ -184,6 +208,20 @@ class ConvertProgress(unittest.TestCase):
             self.assertIn("\r[##############################] 8/8 files", screen)
             self.assertIn("broken.dds: data too short", screen)
             self.assertNotIn("converted ", screen)
+            # Drawn before the first file is done; the file at hand shown; a narrow terminal never
+            # gets a line as wide as itself, which would wrap at each redraw.
+            self.assertTrue(screen.startswith("\r[..............................] 0/8 files"), screen[:80])
+            self.assertRegex(screen, r"s left  \S*\.dds")
+            for columns in (20, 40, 60):
+                with self.subTest(columns=columns):
+                    narrow = subprocess.run(["script", "-qefc", f"stty cols {columns}; {command} -f", "/dev/null"],
+                                            capture_output=True, timeout=60, env={**os.environ, "TERM": "xterm"})
+                    for draw in narrow.stdout.decode().split("\r"):
+                        shown = draw.replace("\x1b[K", "")
+                        if not shown.strip() or shown.startswith("brellin:") or "converted," in shown:
+                            continue  # a clearing, the failure's own line, the summary
+                        self.assertLess(len(shown.rstrip("\n")), columns, repr(shown))
+                        self.assertIn("/8 files", shown)
             piped = run("convert", f"{folder}/in", "-r", "-o", f"{folder}/pipe")
             self.assertNotIn("\r", piped.stdout)
             lines = piped.stdout.splitlines()
