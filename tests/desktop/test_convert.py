@@ -174,24 +174,31 @@ class ConvertInterrupted(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             source, target = Path(folder, "in"), Path(folder, "out")
             source.mkdir()
-            fixture = FIXTURES / "dds/nv_rgb_nomips_256x256.dds"
-            for number in range(400):
-                shutil.copy(fixture, source / f"{number:03}.dds")
-            running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "2", "--depth", "16"],
+            # 2048 x 2048 A8R8G8B8 of noise: each PNG takes a good part of a second to deflate.
+            side = 2048
+            header = bytearray(128)
+            header[0:4] = b"DDS "
+            fields = {4: 124, 8: 0x100F, 12: side, 16: side, 20: side * 4, 76: 32, 80: 0x41, 88: 32,
+                      92: 0xFF0000, 96: 0xFF00, 100: 0xFF, 104: 0xFF000000, 108: 0x1000}
+            for at, value in fields.items():
+                header[at:at + 4] = value.to_bytes(4, "little")
+            Path(folder, "noise.dds").write_bytes(bytes(header) + os.urandom(side * side * 4))
+            for number in range(4):
+                (source / f"{number}.dds").symlink_to(Path(folder, "noise.dds"))
+            start = time.monotonic()
+            running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "1"],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            while not target.exists() or len(os.listdir(target)) < 3:
-                self.assertIsNone(running.poll(), "finished before it could be interrupted")
-                time.sleep(0.005)
-            running.send_signal(signal.SIGINT)
-            time.sleep(0.02)
-            running.send_signal(signal.SIGINT)
-            _, errors = running.communicate(timeout=10)
+            time.sleep(0.3)
+            running.send_signal(signal.SIGINT)  # the file at hand would be finished ...
+            time.sleep(0.05)
+            running.send_signal(signal.SIGINT)  # ... but not after a second one
+            _, errors = running.communicate(timeout=30)
             self.assertEqual(running.returncode, 130)
             self.assertIn("stopped at once", errors)
-            written = sorted(os.listdir(target))
+            self.assertLess(time.monotonic() - start, 0.9)  # before the file at hand is done
+            written = os.listdir(target) if target.exists() else []
             self.assertTrue(all(not name.startswith(".") for name in written), written)
-            for name in written:
-                self.assertEqual(png_pixels(target / name)[1].shape, (256, 256, 4))
+            self.assertLess(len(written), 4)
 
 
 class ConvertProgress(unittest.TestCase):
