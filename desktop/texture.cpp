@@ -1,7 +1,9 @@
 #include "desktop/texture.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "parallel/band_runner.h"
 #include "thumbnail/decode_picture.h"
 
 namespace brellin::desktop {
@@ -66,12 +68,27 @@ bool Texture::Decode(const dds::Subresource& which, Picture* picture, std::strin
 namespace brellin::desktop {
 
 bool Texture::DecodeFloat(const dds::Subresource& which, DecodedImage* image, std::string* reason) const {
-  Picture picture;
-  if (!Decode(which, &picture, reason)) return false;
-  image->width = picture.width;
-  image->height = picture.height;
-  image->rgbaFloat.resize(picture.rgba.size());
-  for (size_t i = 0; i < picture.rgba.size(); ++i) image->rgbaFloat[i] = picture.rgba[i] / 255.0f;
+  dds::SubresourceRange range{};
+  if (!Locate(which, &range, reason)) return false;
+  // Checked before the four floats a pixel are allocated.
+  if (range.offset > file_.size() || range.bytes > file_.size() - range.offset) {
+    const uint64_t end = range.offset + range.bytes;
+    *reason = Describe(dds::Fail(dds::StatusCode::kDataTooShort, end < range.offset ? UINT64_MAX : end, file_.size()));
+    return false;
+  }
+  DecodedImage decoded;
+  decoded.width = range.width;
+  decoded.height = range.height;
+  decoded.rgbaFloat.resize(size_t{range.width} * range.height * 4);
+  const dds::PixelSink sink{reinterpret_cast<uint8_t*>(decoded.rgbaFloat.data()),
+                            static_cast<ptrdiff_t>(range.width) * 16, range.width, range.height,
+                            dds::PixelLayout::kRgbaFloat};
+  const dds::Status status = dds::Decode(file_.data(), file_.size(), which, sink, &parallel::TheBandRunner());
+  if (!status.ok()) {
+    *reason = Describe(status);
+    return false;
+  }
+  *image = std::move(decoded);
   return true;
 }
 
