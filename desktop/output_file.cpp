@@ -37,11 +37,18 @@ std::vector<std::string> Parts(const std::string& relative) {
   return parts;
 }
 
-// Buffered in memory: the file's bytes, whole, before anything is created.
-bool Encode(const std::function<bool(FILE*, std::string*)>& write, std::vector<char>* bytes, std::string* reason) {
-  char* buffer = nullptr;
+// The file's bytes, whole, in memory before anything is created: the stream's own buffer.
+struct Encoded {
+  char* data = nullptr;
   size_t size = 0;
-  FILE* memory = open_memstream(&buffer, &size);
+  Encoded() = default;
+  Encoded(const Encoded&) = delete;
+  Encoded& operator=(const Encoded&) = delete;
+  ~Encoded() { std::free(data); }
+};
+
+bool Encode(const std::function<bool(FILE*, std::string*)>& write, Encoded* bytes, std::string* reason) {
+  FILE* memory = open_memstream(&bytes->data, &bytes->size);
   if (memory == nullptr) {
     *reason = "out of memory";
     return false;
@@ -51,14 +58,12 @@ bool Encode(const std::function<bool(FILE*, std::string*)>& write, std::vector<c
     *reason = "out of memory";
     ok = false;
   }
-  if (ok) bytes->assign(buffer, buffer + size);
-  std::free(buffer);
   return ok;
 }
 
-bool WriteAll(int fd, const std::vector<char>& bytes, int* error) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+bool WriteAll(int fd, const Encoded& bytes, int* error) {
+  for (size_t done = 0; done < bytes.size;) {
+    const ssize_t wrote = ::write(fd, bytes.data + done, bytes.size - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       *error = wrote < 0 ? errno : ENOSPC;
@@ -99,7 +104,7 @@ int OpenFolder(const OutputPlace& place, const std::vector<std::string>& parts, 
   return folder;
 }
 
-WriteResult WriteToStdout(const std::vector<char>& bytes, std::string* reason) {
+WriteResult WriteToStdout(const Encoded& bytes, std::string* reason) {
   int error = 0;
   if (!WriteAll(STDOUT_FILENO, bytes, &error)) {
     *reason = "cannot write standard output: " + ErrorText(error);
@@ -136,7 +141,7 @@ WriteResult WriteFileWhole(const OutputPlace& place, bool replace,
     *reason = "refused to write " + target + ": the name leaves the output folder";
     return WriteResult::kFailed;
   }
-  std::vector<char> bytes;
+  Encoded bytes;
   if (!Encode(write, &bytes, reason)) return WriteResult::kFailed;
   if (place.toStdout) return WriteToStdout(bytes, reason);
 

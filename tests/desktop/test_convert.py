@@ -11,7 +11,7 @@ from pathlib import Path
 import numpy
 from PIL import Image
 
-from desktop_support import BRELLIN, FIXTURES, codec_rgba, png_pixels, run
+from desktop_support import BRELLIN, FIXTURES, codec_float, codec_rgba, magick_rgba16, png_header, png_pixels, run
 
 # Relative place in the tree, fixture, whether its format has alpha.
 TREE = [
@@ -60,9 +60,19 @@ class ConvertTree(unittest.TestCase):
         self.assertEqual(self.outputs(), sorted(png_place(place) for place, _, _ in TREE))
         for place, fixture, alpha in TREE:
             with self.subTest(place):
-                mode, pixels = png_pixels(self.target / png_place(place))
+                out = self.target / png_place(place)
+                mode, pixels = png_pixels(out)
                 expected = codec_rgba(FIXTURES / fixture)
                 self.assertEqual(mode, "RGBA" if alpha else "RGB")
+                if png_header(out)[0] == 16:  # BC6H: its 16 bits from the codec's floats
+                    wide = numpy.rint(numpy.clip(codec_float(FIXTURES / fixture), 0, 1) * 65535).astype(numpy.uint16)
+                    if not alpha:
+                        wide[..., 3] = 65535
+                    sixteen = magick_rgba16(out).reshape(wide.shape)
+                    numpy.testing.assert_array_equal(sixteen, wide)
+                    narrowed = numpy.rint(sixteen / 257.0).astype(int)
+                    self.assertLessEqual(numpy.abs(narrowed - expected).max(), 1)
+                    continue
                 numpy.testing.assert_array_equal(pixels, expected if alpha else expected[..., :3])
         self.assertIn("7 converted, 0 kept, 1 failed of 8 files", done.stdout)
 
