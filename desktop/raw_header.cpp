@@ -94,8 +94,9 @@ std::vector<std::string> HeaderWarnings(const Texture& texture, const std::vecto
   size_t held = 0;
   while (held < levels.size() && levels[held].held) ++held;
   if (held < levels.size()) {
-    warnings.push_back("the header promises " + std::to_string(levels.size()) + " mip levels; the file holds " +
-                       std::to_string(held) + " whole");
+    warnings.push_back("the header promises " + std::to_string(levels.size()) +
+                       (levels.size() == 1 ? " mip level" : " mip levels") + "; the file holds " + std::to_string(held) +
+                       " whole");
   }
   if (!levels.empty() && info.depth > 1 && !levels[0].held) {
     dds::SubresourceRange slice{};

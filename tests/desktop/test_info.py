@@ -103,7 +103,7 @@ class InfoHeaderAndLevels(unittest.TestCase):
         cases = {
             "mips.dds": (many_mips, ["the header names 255 mip levels; a 1 x 1 image has at most 1"]),
             "deep.dds": (deep, ["the header promises 2,147,483,647 slices; the file holds 4 of level 0",
-                                "the header promises 1 mip levels; the file holds 0 whole"]),
+                                "the header promises 1 mip level; the file holds 0 whole"]),
         }
         with tempfile.TemporaryDirectory() as folder:
             for name, (content, warnings) in cases.items():

@@ -102,6 +102,17 @@ class SubresourceSelection(unittest.TestCase):
             done = run("convert", CUBE, "-o", folder, "--all-faces", "-f")
             self.assertNotIn("only the first", done.stdout)
 
+    def test_billions_of_promised_slices_are_refused_before_planning_them(self):
+        deep = bytearray(VOLUME.read_bytes())
+        deep[24:28] = (2**31 - 1).to_bytes(4, "little")  # depth
+        deep[28:32] = (1).to_bytes(4, "little")  # one mip level
+        with tempfile.TemporaryDirectory() as folder:
+            Path(folder, "deep.dds").write_bytes(deep)
+            done = run("convert", Path(folder, "deep.dds"), "-o", Path(folder, "out"), "--all-slices", timeout=10)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("over our limit: more than 65536 subresources asked of one file", done.stderr)
+            self.assertFalse(Path(folder, "out").exists())
+
     def test_past_the_counts_refused_with_the_reason(self):
         cube = FIXTURES / "dds/nv_cube_bc1_mips_32x32.dds"
         volume = FIXTURES / "subresources/volume_dx10_r8g8b8a8_mips_5x3x4.dds"
@@ -113,7 +124,7 @@ class SubresourceSelection(unittest.TestCase):
             (PLAIN, ["--face", "+X"], "the file stores no cube faces"),
             (cube, ["--item", "1"], "no such subresource"),
             (volume, ["--slice", "4"], "no such subresource"),
-            (volume, ["--mip", "1", "--slice", "2"], "no such subresource"),
+            (volume, ["--mip", "1", "--slice", "2"], "no such subresource: slice 2 asked, 2 at that mip level"),
         ]
         with tempfile.TemporaryDirectory() as folder:
             for file, args, reason in cases:
