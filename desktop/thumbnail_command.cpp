@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "desktop/output_file.h"
+#include "desktop/png_layout.h"
 #include "desktop/png_writer.h"
 #include "desktop/texture.h"
 #include "thumbnail/box_filter.h"
@@ -55,26 +56,16 @@ int RunThumbnail(const ThumbnailOptions& options) {
   // A thumbnail keeps the format's alpha channel as it is; it is stored, not deflated: it lives
   // only until the file manager has read it and saved its own copy in the thumbnail cache, and
   // deflate costs more than the whole decode of the small level a thumbnail comes from.
-  const bool alpha = texture.hasAlpha();
-  std::vector<uint8_t> rgb;
-  PngImage png;
-  png.width = picture.width;
-  png.height = picture.height;
-  png.channels = alpha ? 4 : 3;
-  png.pixels = picture.rgba.data();
-  png.pitch = size_t{picture.width} * 4;
-  if (!alpha) {
-    rgb.resize(size_t{picture.width} * picture.height * 3);
-    for (size_t i = 0, pixels = size_t{picture.width} * picture.height; i < pixels; ++i) {
-      for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = picture.rgba[i * 4 + c];
-    }
-    png.pixels = rgb.data();
-    png.pitch = size_t{picture.width} * 3;
-  }
+  DecodedImage shrunk;
+  shrunk.width = picture.width;
+  shrunk.height = picture.height;
+  shrunk.rgba8 = std::move(picture.rgba);
+  LaidOutPng png;
+  LayOutPng(shrunk, texture.hasAlpha() ? 4 : 3, 8, &png);
   std::error_code error;
   if (!place.toStdout) fs::create_directories(place.root, error);
   const WriteResult result = WriteFileWhole(
-      place, options.force, [&](FILE* stream, std::string* why) { return WritePng(png, PngLevel::kStored, stream, why); },
+      place, options.force, [&](FILE* stream, std::string* why) { return WritePng(png.image, PngLevel::kStored, stream, why); },
       &reason);
   if (result == WriteResult::kKept) {
     std::printf("kept %s (it was there before; --force replaces it)\n", options.output.c_str());
