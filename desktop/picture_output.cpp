@@ -46,7 +46,7 @@ bool EncodeSubresource(const Texture& texture, const dds::Subresource& which, co
     output->alpha_ = channels % 2 == 0;
     return true;
   }
-  LayOutPng(decoded, channels, DepthFor(traits, request), &output->png_);
+  LayOutPng(&decoded, channels, DepthFor(traits, request), &output->png_);
   output->png_.image.srgb = dds::IsSrgb(info.format);
   output->png_.image.text.push_back({"Source", output->comment_});
   decoded = DecodedImage{};  // laid out: its pixels are no longer needed

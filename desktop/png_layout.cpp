@@ -1,7 +1,7 @@
 #include "desktop/png_layout.h"
 
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 namespace brellin::desktop {
 
@@ -39,19 +39,22 @@ uint32_t ChooseChannels(const DecodedImage& image, const FormatTraits& traits, b
   return (grey ? 1 : 3) + (alpha ? 1 : 0);
 }
 
-void LayOutPng(const DecodedImage& decoded, uint32_t channels, uint32_t depth, LaidOutPng* png) {
+void LayOutPng(DecodedImage* source, uint32_t channels, uint32_t depth, LaidOutPng* png) {
+  const DecodedImage& decoded = *source;
   const size_t pixels = size_t{decoded.width} * decoded.height;
   const uint8_t* sources = kSources[channels];
-  png->bytes.resize(pixels * channels * (depth / 8));
+  if (depth == 8 && channels == 4) {
+    png->bytes = std::move(source->rgba8);
+  } else {
+    png->bytes.resize(pixels * channels * (depth / 8));
+  }
   if (depth == 16) {
     uint16_t* out = reinterpret_cast<uint16_t*>(png->bytes.data());
     const float* in = decoded.rgbaFloat.data();
     for (size_t i = 0; i < pixels; ++i, in += 4) {
       for (uint32_t c = 0; c < channels; ++c) *out++ = ToSixteen(in[sources[c]]);
     }
-  } else if (channels == 4) {
-    std::memcpy(png->bytes.data(), decoded.rgba8.data(), pixels * 4);
-  } else {
+  } else if (channels != 4) {
     uint8_t* out = png->bytes.data();
     const uint8_t* in = decoded.rgba8.data();
     for (size_t i = 0; i < pixels; ++i, in += 4) {

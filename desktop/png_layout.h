@@ -26,10 +26,11 @@ uint32_t ChooseChannels(const DecodedImage& image, const FormatTraits& traits, b
 
 struct LaidOutPng {
   PngImage image;               // its pixels point into bytes
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t, thumbnail::UninitializedAllocator<uint8_t>> bytes;
 };
 
-// depth 16 takes the float values (round(clamp(v, 0, 1) × 65535)); depth 8 the 8-bit ones.
-void LayOutPng(const DecodedImage& decoded, uint32_t channels, uint32_t depth, LaidOutPng* png);
+// depth 16 takes the float values (round(clamp(v, 0, 1) × 65535)); depth 8 the 8-bit ones, which
+// RGBA takes over as they are, leaving decoded without them.
+void LayOutPng(DecodedImage* decoded, uint32_t channels, uint32_t depth, LaidOutPng* png);
 
 }  // namespace brellin::desktop

@@ -61,7 +61,7 @@ int RunThumbnail(const ThumbnailOptions& options) {
   shrunk.height = picture.height;
   shrunk.rgba8 = std::move(picture.rgba);
   LaidOutPng png;
-  LayOutPng(shrunk, texture.hasAlpha() ? 4 : 3, 8, &png);
+  LayOutPng(&shrunk, texture.hasAlpha() ? 4 : 3, 8, &png);
   std::error_code error;
   if (!place.toStdout) fs::create_directories(place.root, error);
   const WriteResult result = WriteFileWhole(
