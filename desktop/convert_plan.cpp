@@ -170,6 +170,10 @@ std::wstring FoldCase(const std::string& name) {
 bool PlanConversion(const ConvertRequest& request, ConvertPlan* plan, std::string* reason) {
   std::error_code error;
   const std::string& output = request.output;
+  if (output.empty()) {
+    *reason = "-o names no place";
+    return false;
+  }
   const bool toStdout = output == "-";
   const bool namedFolder = !toStdout && (output.back() == '/' || fs::is_directory(output, error));
   const std::string extension = namedFolder || toStdout ? "" : fs::path(output).extension().string();
