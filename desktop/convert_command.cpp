@@ -78,6 +78,12 @@ void ConvertOne(const ConvertJob& job, const ConvertOptions& options, OutputType
 }  // namespace
 
 int RunConvert(const ConvertOptions& options) {
+  // From the start: a Ctrl-C while the plan is made stops the run before anything is written.
+  const InterruptWatch interrupt([] {
+    AbandonWritesInFlight();
+    static const char kStopped[] = "\nbrellin: stopped at once: the files written are whole, none half-written\n";
+    (void)!write(STDERR_FILENO, kStopped, sizeof kStopped - 1);
+  });
   ConvertPlan plan;
   std::string reason;
   if (!PlanConversion(options.request, &plan, &reason)) {
@@ -100,11 +106,6 @@ int RunConvert(const ConvertOptions& options) {
 
   unsigned jobs = options.jobs != 0 ? options.jobs : parallel::UsableHardwareThreads();
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(1, plan.jobs.size())));
-  const InterruptWatch interrupt([] {
-    AbandonWritesInFlight();
-    static const char kStopped[] = "\nbrellin: stopped at once: the files written are whole, none half-written\n";
-    (void)!write(STDERR_FILENO, kStopped, sizeof kStopped - 1);
-  });
   MemoryBudget budget(kDecodedBudget);
   std::atomic<size_t> next{0};
   auto work = [&] {

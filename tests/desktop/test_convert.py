@@ -198,14 +198,17 @@ class ConvertInterrupted(unittest.TestCase):
             start = time.monotonic()
             running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "1"],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            time.sleep(0.3)
+            while not target.exists():
+                self.assertIsNone(running.poll(), "finished before it could be interrupted")
+                time.sleep(0.005)
+            time.sleep(0.2)
             running.send_signal(signal.SIGINT)  # the file at hand would be finished ...
             time.sleep(0.05)
             running.send_signal(signal.SIGINT)  # ... but not after a second one
             _, errors = running.communicate(timeout=30)
             self.assertEqual(running.returncode, 130)
             self.assertIn("stopped at once", errors)
-            self.assertLess(time.monotonic() - start, 0.9)  # before the file at hand is done
+            self.assertLess(time.monotonic() - start, 1.0)  # before the file at hand is done
             written = os.listdir(target) if target.exists() else []
             self.assertTrue(all(not name.startswith(".") for name in written), written)
             self.assertLess(len(written), 4)
