@@ -54,6 +54,7 @@ void ConvertOne(const ConvertJob& job, const ConvertOptions& options, OutputType
   request.type = type;
   request.keepAlpha = options.keepAlpha;
   request.depth = options.depth;
+  request.level = options.level;
   request.label = job.pick.label;
   const BudgetShare share(budget, DecodedBytes(range, texture, request));
   EncodedOutput encoded;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "desktop/convert_plan.h"
+#include "desktop/png_writer.h"
 
 namespace brellin::desktop {
 
@@ -14,6 +15,7 @@ struct ConvertOptions {
   uint32_t depth = 0;  // bits a PNG sample: 8, 16, or 0 for what the format holds
   unsigned jobs = 0;   // 0: one per core
   bool force = false;
+  PngLevel level = PngLevel::kDefault;
 };
 
 // 0 when every file was converted or kept, 1 when any failed, 2 when the request is wrong, 130
