@@ -56,6 +56,7 @@ void ConvertOne(const ConvertJob& job, const ConvertOptions& options, OutputType
   request.depth = options.depth;
   request.level = options.level;
   request.label = job.pick.label;
+  request.pixels = options.pixels;
   const BudgetShare share(budget, DecodedBytes(range, texture, request));
   EncodedOutput encoded;
   if (!EncodeSubresource(texture, job.pick.which, request, &encoded, &reason)) {
@@ -90,6 +91,26 @@ int RunConvert(const ConvertOptions& options) {
   if (!PlanConversion(options.request, &plan, &reason)) {
     std::fprintf(stderr, "brellin: %s\n", reason.c_str());
     return 2;
+  }
+  if (ChangesPixels(options.pixels) && (plan.type == OutputType::kExr || options.depth == 16)) {
+    std::fprintf(stderr, "brellin: --normal-z, --tonemap and --exposure make 8-bit PNGs; OpenEXR and --depth 16 "
+                         "keep the file's own values\n");
+    return 2;
+  }
+  // A pixel option that does not suit a file is a wrong request.
+  std::string checked;
+  for (const ConvertJob& job : plan.jobs) {
+    if (job.input == checked) continue;
+    checked = job.input;
+    Texture texture;
+    std::string why;
+    const std::string refusal = texture.Open(job.input, &why)
+                                    ? RefusePixelOptions(options.pixels, job.input, texture.info().format)
+                                    : "";
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "brellin: %s\n", refusal.c_str());
+      return 2;
+    }
   }
   const bool toStdout = options.request.output == "-";
   FILE* lines = toStdout ? stderr : stdout;

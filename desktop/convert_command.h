@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "desktop/convert_pixels.h"
 #include "desktop/convert_plan.h"
 #include "desktop/png_writer.h"
 
@@ -16,6 +17,7 @@ struct ConvertOptions {
   unsigned jobs = 0;   // 0: one per core
   bool force = false;
   PngLevel level = PngLevel::kDefault;
+  PixelOptions pixels;
 };
 
 // 0 when every file was converted or kept, 1 when any failed, 2 when the request is wrong, 130

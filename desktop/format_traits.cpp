@@ -17,23 +17,24 @@ constexpr FormatTraits kGrey{false, false, true};
 constexpr FormatTraits kWideGrey{true, false, true};
 constexpr FormatTraits kFloatGrey{true, true, true};
 
-// Every format not listed holds 8 bits or fewer a channel, in colour.
+// Every format not listed holds 8 bits or fewer a channel, in colour. The 32-bit typeless
+// formats are read as floats.
 constexpr TraitsRow kRows[] = {
-    {Format::kR32G32B32A32Typeless, kWide},   {Format::kR32G32B32A32Float, kFloat},
+    {Format::kR32G32B32A32Typeless, kFloat},   {Format::kR32G32B32A32Float, kFloat},
     {Format::kR32G32B32A32Uint, kWide},       {Format::kR32G32B32A32Sint, kWide},
-    {Format::kR32G32B32Typeless, kWide},      {Format::kR32G32B32Float, kFloat},
+    {Format::kR32G32B32Typeless, kFloat},      {Format::kR32G32B32Float, kFloat},
     {Format::kR32G32B32Uint, kWide},          {Format::kR32G32B32Sint, kWide},
     {Format::kR16G16B16A16Typeless, kWide},   {Format::kR16G16B16A16Float, kFloat},
     {Format::kR16G16B16A16Unorm, kWide},      {Format::kR16G16B16A16Uint, kWide},
     {Format::kR16G16B16A16Snorm, kWide},      {Format::kR16G16B16A16Sint, kWide},
-    {Format::kR32G32Typeless, kWide},         {Format::kR32G32Float, kFloat},
+    {Format::kR32G32Typeless, kFloat},         {Format::kR32G32Float, kFloat},
     {Format::kR32G32Uint, kWide},             {Format::kR32G32Sint, kWide},
     {Format::kR10G10B10A2Typeless, kWide},    {Format::kR10G10B10A2Unorm, kWide},
     {Format::kR10G10B10A2Uint, kWide},        {Format::kR11G11B10Float, kFloat},
     {Format::kR16G16Typeless, kWide},         {Format::kR16G16Float, kFloat},
     {Format::kR16G16Unorm, kWide},            {Format::kR16G16Uint, kWide},
     {Format::kR16G16Snorm, kWide},            {Format::kR16G16Sint, kWide},
-    {Format::kR32Typeless, kWideGrey},        {Format::kR32Float, kFloatGrey},
+    {Format::kR32Typeless, kFloatGrey},        {Format::kR32Float, kFloatGrey},
     {Format::kR32Uint, kWideGrey},            {Format::kR32Sint, kWideGrey},
     {Format::kR8Typeless, kGrey},             {Format::kR8Unorm, kGrey},
     {Format::kR8Uint, kGrey},                 {Format::kR8Snorm, kGrey},

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "desktop/json_text.h"
+#include "desktop/normal_z.h"
 #include "desktop/raw_header.h"
 #include "desktop/texture.h"
 
@@ -17,7 +18,8 @@ const char* AlphaModeName(dds::AlphaMode mode) {
 }
 
 std::string FormatLine(const dds::ImageInfo& info) {
-  return std::string(dds::FormatName(info.format)) + (info.dx10Header ? ", DX10 header" : "");
+  return std::string(dds::FormatName(info.format)) + (info.dx10Header ? ", DX10 header" : "") +
+         (IsTwoChannel(info.format) ? ", two channels (a normal map?)" : "");
 }
 
 std::string Hex(uint32_t value) {

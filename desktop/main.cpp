@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   ConvertRequest& request = convert.request;
   Selection& selection = request.selection;
   std::string alpha = "keep";
+  std::string level = "default";
   CLI::App* convertCommand = app.add_subcommand("convert", "DDS files and folders to PNG or OpenEXR");
   convertCommand->add_option("IN", request.inputs, "DDS files or folders (- for standard input)")->required();
   convertCommand->add_option("-o,--output", request.output, "OUT.png or OUT.exr for one file, - for standard output, else a folder")
@@ -93,6 +94,15 @@ int main(int argc, char** argv) {
   convertCommand->add_option("-j,--jobs", convert.jobs, "Files at once (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
   convertCommand->add_flag("-f,--force", convert.force, "Replace outputs that were there before");
+  convertCommand->add_option("--level", level, "PNG compression: fast, default or small")
+      ->check(CLI::IsMember({"fast", "default", "small"}));
+  CLI::Option* normalZ = convertCommand->add_flag(
+      "--normal-z", convert.pixels.normalZ, "Two-channel normal maps (BC5, R8G8, R16G16): blue rebuilt as Z");
+  convertCommand->add_flag("--tonemap", convert.pixels.tone.toneMap,
+                           "Floating-point formats: Reinhard's operator on luminance, white the file's brightest")
+      ->excludes(normalZ);
+  convertCommand->add_option("--exposure", convert.pixels.tone.exposure, "Scale the colours by 2^EV first")
+      ->check(CLI::Range(-64.0, 64.0));
 
   ThumbnailOptions thumbnail;
   CLI::App* thumbnailCommand = app.add_subcommand("thumbnail", "A PNG thumbnail, the longest side --size");
@@ -123,6 +133,7 @@ int main(int argc, char** argv) {
     selection.face.given = face->count() != 0;
     selection.item.given = item->count() != 0;
     selection.slice.given = slice->count() != 0;
+    convert.level = level == "fast" ? PngLevel::kFast : level == "small" ? PngLevel::kSmall : PngLevel::kDefault;
     return RunConvert(convert);
   }
   return RunThumbnail(thumbnail);

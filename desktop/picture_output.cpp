@@ -10,6 +10,7 @@ namespace {
 
 // The bits a PNG sample gets: as asked, else 16 for formats of more than 8 bits a channel.
 uint32_t DepthFor(const FormatTraits& traits, const OutputRequest& request) {
+  if (ChangesPixels(request.pixels)) return 8;
   return request.depth != 0 ? request.depth : traits.wide ? 16 : 8;
 }
 
@@ -20,6 +21,7 @@ bool NeedsFloats(const FormatTraits& traits, const OutputRequest& request) {
 }  // namespace
 
 uint64_t DecodedBytes(const dds::SubresourceRange& range, const Texture& texture, const OutputRequest& request) {
+  if (ChangesPixels(request.pixels)) return DecodedBytes(request.pixels, range.width, range.height) * 2;
   const uint64_t pixels = uint64_t{range.width} * range.height;
   return pixels * (NeedsFloats(TraitsOf(texture.info().format), request) ? 16 : 4) * 2;
 }
@@ -32,10 +34,10 @@ bool EncodeSubresource(const Texture& texture, const dds::Subresource& which, co
   output->level_ = request.level;
   DecodedImage& decoded = output->decoded_;
   if (NeedsFloats(traits, request)) {
-    if (!texture.DecodeFloat(which, &decoded, reason)) return false;
+    if (!texture.DecodeFloats(which, &decoded.rgbaFloat, &decoded.width, &decoded.height, reason)) return false;
   } else {
     Picture picture;
-    if (!texture.Decode(which, &picture, reason)) return false;
+    if (!DecodeConverted(texture, which, request.pixels, &picture, reason)) return false;
     decoded.width = picture.width;
     decoded.height = picture.height;
     decoded.rgba8 = std::move(picture.rgba);

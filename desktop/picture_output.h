@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "desktop/convert_pixels.h"
 #include "desktop/convert_plan.h"
 #include "desktop/png_layout.h"
 #include "desktop/texture.h"
@@ -19,6 +20,7 @@ struct OutputRequest {
   uint32_t depth = 0;  // 8, 16, or 0 for what the format holds
   PngLevel level = PngLevel::kDefault;
   std::string label;   // the subresource, for the text record: "mip 2, face +Y"
+  PixelOptions pixels; // a tone map or a normal map's Z: an 8-bit PNG of the changed pixels
 };
 
 class EncodedOutput {

@@ -17,7 +17,7 @@ struct DecodedImage {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t, thumbnail::UninitializedAllocator<uint8_t>> rgba8;  // width × height × 4, or empty
-  std::vector<float, thumbnail::UninitializedAllocator<float>> rgbaFloat;  // width × height × 4, or empty
+  std::vector<float> rgbaFloat;  // width × height × 4, or empty
 };
 
 // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA: grey when the format is grey and every pixel has red =

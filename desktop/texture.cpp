@@ -63,11 +63,8 @@ bool Texture::Decode(const dds::Subresource& which, Picture* picture, std::strin
   return status.ok();
 }
 
-}  // namespace brellin::desktop
-
-namespace brellin::desktop {
-
-bool Texture::DecodeFloat(const dds::Subresource& which, DecodedImage* image, std::string* reason) const {
+bool Texture::DecodeFloats(const dds::Subresource& which, std::vector<float>* rgba, uint32_t* width,
+                           uint32_t* height, std::string* reason) const {
   dds::SubresourceRange range{};
   if (!Locate(which, &range, reason)) return false;
   // Checked before the four floats a pixel are allocated.
@@ -76,20 +73,14 @@ bool Texture::DecodeFloat(const dds::Subresource& which, DecodedImage* image, st
     *reason = Describe(dds::Fail(dds::StatusCode::kDataTooShort, end < range.offset ? UINT64_MAX : end, file_.size()));
     return false;
   }
-  DecodedImage decoded;
-  decoded.width = range.width;
-  decoded.height = range.height;
-  decoded.rgbaFloat.resize(size_t{range.width} * range.height * 4);
-  const dds::PixelSink sink{reinterpret_cast<uint8_t*>(decoded.rgbaFloat.data()),
-                            static_cast<ptrdiff_t>(range.width) * 16, range.width, range.height,
-                            dds::PixelLayout::kRgbaFloat};
+  rgba->resize(size_t{range.width} * range.height * 4);
+  const dds::PixelSink sink{reinterpret_cast<uint8_t*>(rgba->data()), static_cast<ptrdiff_t>(range.width) * 16,
+                            range.width, range.height, dds::PixelLayout::kRgbaFloat};
   const dds::Status status = dds::Decode(file_.data(), file_.size(), which, sink, &parallel::TheBandRunner());
-  if (!status.ok()) {
-    *reason = Describe(status);
-    return false;
-  }
-  *image = std::move(decoded);
-  return true;
+  if (!status.ok()) *reason = Describe(status);
+  *width = range.width;
+  *height = range.height;
+  return status.ok();
 }
 
 }  // namespace brellin::desktop

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dds/codec.h"
 #include "dds/dds_header.h"
 #include "desktop/mapped_file.h"
-#include "desktop/png_layout.h"
 #include "desktop/selection.h"
 #include "thumbnail/picture.h"
 
@@ -33,8 +33,9 @@ class Texture {
 
   bool Locate(const dds::Subresource& which, dds::SubresourceRange* range, std::string* reason) const;
   bool Decode(const dds::Subresource& which, Picture* picture, std::string* reason) const;
-  // The same as four floats a pixel: the format's own values, unclamped for float formats.
-  bool DecodeFloat(const dds::Subresource& which, DecodedImage* image, std::string* reason) const;
+  // The codec's RGBA floats (dds::PixelLayout::kRgbaFloat), width × height × 4.
+  bool DecodeFloats(const dds::Subresource& which, std::vector<float>* rgba, uint32_t* width, uint32_t* height,
+                    std::string* reason) const;
 
  private:
   MappedFile file_;
