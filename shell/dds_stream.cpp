@@ -13,83 +13,69 @@ namespace {
 // Every refusal of the codec: Explorer shows the file's icon whatever the reason.
 constexpr HRESULT kRefused = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 constexpr HRESULT kStreamShort = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-// The headers and a palette take a few KiB; more before the first pixel is no file of ours.
-constexpr uint64_t kMostPrefixBytes = 64 * 1024;
-// A level is taken in pieces of this size, so that a stream whose Stat claims more than it holds
-// costs no more memory than it hands out.
-constexpr size_t kReadPieceBytes = size_t{16} << 20;
 
-// Reads exactly count bytes from the stream's position; a stream may hand them out in pieces.
-HRESULT ReadExactly(IStream* stream, uint8_t* into, size_t count) {
-  while (count > 0) {
-    const ULONG asked = static_cast<ULONG>(std::min<size_t>(count, 1u << 30));
-    ULONG read = 0;
-    const HRESULT result = stream->Read(into, asked, &read);
-    if (FAILED(result)) return result;
-    if (read == 0 || read > asked) return kStreamShort;
-    into += read;
-    count -= read;
-  }
-  return S_OK;
-}
+// The stream as the ranged reader's source; the first failure of the stream, or its early end, is
+// the answer to Explorer.
+class StreamSource final : public thumbnail::ByteSource {
+ public:
+  StreamSource(IStream* stream, uint64_t size) : stream_(stream), size_(size) {}
 
-// Appends count bytes of the stream from offset to into.
-HRESULT ReadFrom(IStream* stream, uint64_t offset, uint64_t count, std::vector<uint8_t>* into) {
-  LARGE_INTEGER at{};
-  at.QuadPart = static_cast<LONGLONG>(offset);
-  const HRESULT sought = stream->Seek(at, STREAM_SEEK_SET, nullptr);
-  if (FAILED(sought)) return sought;
-  const size_t start = into->size();
-  into->reserve(start + static_cast<size_t>(std::min<uint64_t>(count, kReadPieceBytes)));
-  while (into->size() - start < count) {
-    const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - (into->size() - start), kReadPieceBytes));
-    const size_t held = into->size();
-    into->resize(held + piece);
-    const HRESULT result = ReadExactly(stream, into->data() + held, piece);
-    if (FAILED(result)) return result;
+  uint64_t size() const override { return size_; }
+
+  bool Read(uint64_t offset, uint8_t* into, size_t count, size_t* read) override {
+    *read = 0;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    const HRESULT sought = stream_->Seek(at, STREAM_SEEK_SET, nullptr);
+    if (FAILED(sought)) return Failed(sought);
+    // A stream may hand the bytes out in pieces.
+    while (*read < count) {
+      const ULONG asked = static_cast<ULONG>(std::min<size_t>(count - *read, 1u << 30));
+      ULONG got = 0;
+      const HRESULT result = stream_->Read(into + *read, asked, &got);
+      if (FAILED(result)) return Failed(result);
+      if (got > asked) return Failed(kStreamShort);
+      if (got == 0) {
+        failure_ = kStreamShort;
+        return true;
+      }
+      *read += got;
+    }
+    return true;
   }
-  return S_OK;
-}
+
+  HRESULT failure() const { return failure_; }
+
+ private:
+  bool Failed(HRESULT result) {
+    failure_ = result;
+    return false;
+  }
+
+  IStream* stream_;
+  uint64_t size_;
+  HRESULT failure_ = S_OK;
+};
 
 }  // namespace
 
 HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level) {
   STATSTG stat{};
-  HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
+  const HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
   if (FAILED(result)) return result;
-  level->fileSize = stat.cbSize.QuadPart;
-  if (level->fileSize == 0) return kRefused;
-
-  const uint64_t headBytes = std::min<uint64_t>(level->fileSize, dds::kHeadBytes);
-  level->prefix.clear();
-  result = ReadFrom(stream, 0, headBytes, &level->prefix);
-  if (FAILED(result)) return result;
-  const std::vector<uint8_t>& head = level->prefix;
-  if (!dds::ReadInfo(head.data(), head.size(), level->fileSize, &level->info).ok()) return kRefused;
-  const dds::ImageInfo& info = level->info;
-  level->which = {};
-  level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
-  dds::SubresourceRange first{}, range{};
-  if (!dds::LocateSubresource(head.data(), head.size(), level->fileSize, dds::Subresource{}, &first).ok() ||
-      !dds::LocateSubresource(head.data(), head.size(), level->fileSize, level->which, &range).ok()) {
-    return kRefused;
+  if (stat.cbSize.QuadPart == 0) return kRefused;
+  StreamSource source(stream, stat.cbSize.QuadPart);
+  dds::Status status = thumbnail::ReadStreamedHead(&source, &level->head);
+  if (status.ok()) {
+    const dds::ImageInfo& info = level->head.info;
+    level->which = {};
+    level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
+    // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
+    // their largest) is refused rather than held whole for one small picture.
+    status = thumbnail::ReadStreamedRows(&source, &level->head, level->which, dds::kMaxDecodedBytes, &level->rows);
   }
-  // The ranges are the codec's, checked against the stream's size before anything is allocated.
-  // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
-  // their largest) is refused rather than held whole for one small picture.
-  if (first.offset > kMostPrefixBytes || range.bytes > dds::kMaxDecodedBytes || range.bytes > level->fileSize ||
-      range.offset > level->fileSize - range.bytes) {
-    return kRefused;
-  }
-  // The palette, when there is one, lies between the headers and the first pixel.
-  if (first.offset > headBytes) {
-    result = ReadFrom(stream, headBytes, first.offset - headBytes, &level->prefix);
-    if (FAILED(result)) return result;
-  } else {
-    level->prefix.resize(static_cast<size_t>(first.offset));
-  }
-  level->rows.clear();
-  return ReadFrom(stream, range.offset, range.bytes, &level->rows);
+  if (status.ok()) return S_OK;
+  return FAILED(source.failure()) ? source.failure() : kRefused;
 }
 
 }  // namespace brellin::shell

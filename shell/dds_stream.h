@@ -1,5 +1,6 @@
 // A DDS file read from the stream Explorer hands over: its head, and then only the headers, the
-// palette and the one subresource a thumbnail is made from, never the larger levels before it.
+// palette and the one subresource a thumbnail is made from, never the larger levels before it
+// (thumbnail/streamed_level.h reads them; this is the stream's side).
 #pragma once
 
 #include <objidl.h>
@@ -8,15 +9,14 @@
 #include <vector>
 
 #include "dds/codec.h"
+#include "thumbnail/streamed_level.h"
 
 namespace brellin::shell {
 
 struct StreamedLevel {
-  dds::ImageInfo info;
+  thumbnail::StreamedHead head;  // the information, the file's size, the headers and any palette
   dds::Subresource which;
-  uint64_t fileSize;
-  std::vector<uint8_t> prefix;  // the file's headers and any palette: every byte before its first subresource
-  std::vector<uint8_t> rows;    // the chosen subresource's bytes
+  std::vector<uint8_t> rows;     // the chosen subresource's bytes
 };
 
 // The level of the first image a thumbnail of size pixels is made from (thumbnail/thumbnail_size.h).
