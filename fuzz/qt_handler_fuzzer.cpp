@@ -122,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool rangedAccepted = false;
   const QImage ranged = ReadOnce(&device, image, scaled, &rangedAccepted);
   if (!sequential) Require(rangedAccepted == accepted && ranged == picture);
-  if (sequential) Require((!rangedAccepted || accepted) && (ranged.isNull() || ranged == picture));
+  // A sequential device's headers are taken before its end tells whether it holds the first
+  // image, so it may be refused later, on the read.
+  if (sequential) Require(ranged.isNull() || ranged == picture);
   return 0;
 }

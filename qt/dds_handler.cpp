@@ -1,6 +1,5 @@
 #include "qt/dds_handler.h"
 
-#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -12,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QVariant>
 
-#include "dds/limits.h"
 #include "qt/read_plan.h"
 #include "thumbnail/box_filter.h"
 #include "thumbnail/decode_picture.h"
@@ -105,9 +103,8 @@ dds::Status DdsHandler::DecodeSubresource(const dds::Subresource& which, uint64_
     return thumbnail::DecodePicture(bytes, file_.fileSize, file_.fileSize, which, picture);
   }
   // The level's bytes are held as well as its picture: both within the limits.
-  const uint64_t limit = allocationLimit == 0 ? dds::kMaxDecodedBytes : std::min(allocationLimit, dds::kMaxDecodedBytes);
   std::vector<uint8_t> rows;
-  dds::Status status = thumbnail::ReadStreamedRows(&source_, &file_, which, limit, &rows);
+  dds::Status status = thumbnail::ReadStreamedRows(&source_, &file_, which, MostBytesHeld(allocationLimit), &rows);
   if (status.ok()) {
     status = thumbnail::DecodePictureFromRows(file_.prefix.data(), file_.prefix.size(), file_.fileSize, which,
                                               rows.data(), rows.size(), picture);
