@@ -14,44 +14,44 @@ namespace {
 constexpr HRESULT kRefused = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 constexpr HRESULT kStreamShort = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
 
+// Reads exactly count bytes from the stream's position; a stream may hand them out in pieces.
+HRESULT ReadExactly(IStream* stream, uint8_t* into, size_t count) {
+  while (count > 0) {
+    const ULONG asked = static_cast<ULONG>(std::min<size_t>(count, 1u << 30));
+    ULONG read = 0;
+    const HRESULT result = stream->Read(into, asked, &read);
+    if (FAILED(result)) return result;
+    if (read == 0 || read > asked) return kStreamShort;
+    into += read;
+    count -= read;
+  }
+  return S_OK;
+}
+
+HRESULT SeekTo(IStream* stream, uint64_t offset) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return stream->Seek(at, STREAM_SEEK_SET, nullptr);
+}
+
 // The stream as the ranged reader's source; the first failure of the stream, or its early end, is
-// the answer to Explorer.
-class StreamSource final : public thumbnail::ByteSource {
+// the answer to the caller.
+class StreamBytes final : public thumbnail::ByteSource {
  public:
-  StreamSource(IStream* stream, uint64_t size) : stream_(stream), size_(size) {}
+  StreamBytes(IStream* stream, uint64_t size) : stream_(stream), size_(size) {}
 
   uint64_t size() const override { return size_; }
 
   bool Read(uint64_t offset, uint8_t* into, size_t count, size_t* read) override {
-    *read = 0;
-    LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    const HRESULT sought = stream_->Seek(at, STREAM_SEEK_SET, nullptr);
-    if (FAILED(sought)) return Failed(sought);
-    // A stream may hand the bytes out in pieces.
-    while (*read < count) {
-      const ULONG asked = static_cast<ULONG>(std::min<size_t>(count - *read, 1u << 30));
-      ULONG got = 0;
-      const HRESULT result = stream_->Read(into + *read, asked, &got);
-      if (FAILED(result)) return Failed(result);
-      if (got > asked) return Failed(kStreamShort);
-      if (got == 0) {
-        failure_ = kStreamShort;
-        return true;
-      }
-      *read += got;
-    }
-    return true;
+    failure_ = ReadStreamAt(stream_, offset, into, count);
+    *read = SUCCEEDED(failure_) ? count : 0;
+    return SUCCEEDED(failure_) || failure_ == kStreamShort;  // an early end is the codec's data too short
   }
 
-  HRESULT failure() const { return failure_; }
+  // The answer for a refusal: the stream's failure, else the codec's.
+  HRESULT Answer() const { return FAILED(failure_) ? failure_ : kRefused; }
 
  private:
-  bool Failed(HRESULT result) {
-    failure_ = result;
-    return false;
-  }
-
   IStream* stream_;
   uint64_t size_;
   HRESULT failure_ = S_OK;
@@ -59,23 +59,49 @@ class StreamSource final : public thumbnail::ByteSource {
 
 }  // namespace
 
-HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level) {
+HRESULT ReadStreamHead(IStream* stream, StreamedHead* head) {
   STATSTG stat{};
   const HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
   if (FAILED(result)) return result;
   if (stat.cbSize.QuadPart == 0) return kRefused;
-  StreamSource source(stream, stat.cbSize.QuadPart);
-  dds::Status status = thumbnail::ReadStreamedHead(&source, &level->head);
-  if (status.ok()) {
-    const dds::ImageInfo& info = level->head.info;
-    level->which = {};
-    level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
-    // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
-    // their largest) is refused rather than held whole for one small picture.
-    status = thumbnail::ReadStreamedRows(&source, &level->head, level->which, dds::kMaxDecodedBytes, &level->rows);
+  StreamBytes bytes(stream, stat.cbSize.QuadPart);
+  return thumbnail::ReadStreamedHead(&bytes, head).ok() ? S_OK : bytes.Answer();
+}
+
+HRESULT ReadStreamAt(IStream* stream, uint64_t offset, uint8_t* into, size_t count) {
+  const HRESULT sought = SeekTo(stream, offset);
+  return FAILED(sought) ? sought : ReadExactly(stream, into, count);
+}
+
+HRESULT LocateHeldSubresource(const StreamedHead& head, const dds::Subresource& which, dds::SubresourceRange* range) {
+  if (!dds::LocateSubresource(head.prefix.data(), head.prefix.size(), head.fileSize, which, range).ok()) {
+    return kRefused;
   }
-  if (status.ok()) return S_OK;
-  return FAILED(source.failure()) ? source.failure() : kRefused;
+  // The ranges are the codec's, checked against the stream's size before anything is allocated.
+  // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
+  // their largest) is refused rather than held whole.
+  if (range->bytes > dds::kMaxDecodedBytes || range->bytes > head.fileSize ||
+      range->offset > head.fileSize - range->bytes) {
+    return kRefused;
+  }
+  return S_OK;
+}
+
+HRESULT ReadSubresource(IStream* stream, const StreamedHead& head, const dds::Subresource& which,
+                        std::vector<uint8_t>* rows) {
+  // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
+  // their largest) is refused rather than held whole.
+  StreamBytes bytes(stream, head.fileSize);
+  return thumbnail::ReadStreamedRows(&bytes, head, which, dds::kMaxDecodedBytes, rows).ok() ? S_OK : bytes.Answer();
+}
+
+HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level) {
+  const HRESULT result = ReadStreamHead(stream, level);
+  if (FAILED(result)) return result;
+  const dds::ImageInfo& info = level->info;
+  level->which = {};
+  level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
+  return ReadSubresource(stream, *level, level->which, &level->rows);
 }
 
 }  // namespace brellin::shell

@@ -72,14 +72,14 @@ class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWit
     const HRESULT read = ReadThumbnailLevel(stream_, cx, &level);
     if (FAILED(read)) return read;
     thumbnail::Picture picture;
-    if (!thumbnail::DecodePictureFromRows(level.head.prefix.data(), level.head.prefix.size(), level.head.fileSize,
-                                          level.which, level.rows.data(), level.rows.size(), &picture)
+    if (!thumbnail::DecodePictureFromRows(level.prefix.data(), level.prefix.size(), level.fileSize, level.which,
+                                          level.rows.data(), level.rows.size(), &picture)
              .ok()) {
       return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
     }
     level.rows = {};  // the file's bytes go before the filter's picture is made
     picture = thumbnail::ShrinkToFit(std::move(picture), cx);
-    const bool hasAlpha = thumbnail::HasAlpha(level.head.info);
+    const bool hasAlpha = thumbnail::HasAlpha(level.info);
     *bitmap = MakeThumbnailBitmap(picture, hasAlpha);
     if (*bitmap == nullptr) return E_OUTOFMEMORY;
     *alpha = hasAlpha ? WTSAT_ARGB : WTSAT_RGB;

@@ -86,20 +86,47 @@ dds::Status ReadStreamedHead(ByteSource* source, StreamedHead* head) {
   return TooShort(firstOffset, head->prefix.size());
 }
 
-dds::Status ReadStreamedRows(ByteSource* source, StreamedHead* head, const dds::Subresource& which, uint64_t maxBytes,
-                             std::vector<uint8_t>* rows) {
+namespace {
+
+// The subresource's range and as many of its bytes as the source hands out.
+dds::Status ReadRange(ByteSource* source, const StreamedHead& head, const dds::Subresource& which, uint64_t maxBytes,
+                      std::vector<uint8_t>* rows, dds::SubresourceRange* range, Took* took) {
   rows->clear();
-  dds::SubresourceRange range{};
-  dds::Status status = dds::LocateSubresource(head->prefix.data(), head->prefix.size(), head->fileSize, which, &range);
+  const dds::Status status =
+      dds::LocateSubresource(head.prefix.data(), head.prefix.size(), head.fileSize, which, range);
   if (!status.ok()) return status;
   // The range is the codec's, checked against the file's size before anything is allocated.
-  if (range.bytes > maxBytes) return dds::Fail(dds::StatusCode::kOverLimits, maxBytes, range.bytes);
-  if (EndOf(range) > head->fileSize) return TooShort(EndOf(range), head->fileSize);
-  const Took took = Append(source, range.offset, range.bytes, rows);
-  if (took == Took::kAll) return dds::kOk;
-  // The source's end: where it says, when that lies before the range's cut.
-  const uint64_t present = std::min(source->size(), range.offset + rows->size());
-  if (took == Took::kFailed || head->fileSize != kUnknownSize) return TooShort(EndOf(range), present);
+  if (range->bytes > maxBytes) return dds::Fail(dds::StatusCode::kOverLimits, maxBytes, range->bytes);
+  if (EndOf(*range) > head.fileSize) return TooShort(EndOf(*range), head.fileSize);
+  *took = Append(source, range->offset, range->bytes, rows);
+  return dds::kOk;
+}
+
+// The source's end: where it says, when that lies before the range's cut.
+uint64_t PresentOf(const ByteSource& source, const dds::SubresourceRange& range, const std::vector<uint8_t>& rows) {
+  return std::min(source.size(), range.offset + rows.size());
+}
+
+}  // namespace
+
+dds::Status ReadStreamedRows(ByteSource* source, const StreamedHead& head, const dds::Subresource& which,
+                             uint64_t maxBytes, std::vector<uint8_t>* rows) {
+  dds::SubresourceRange range{};
+  Took took = Took::kAll;
+  const dds::Status status = ReadRange(source, head, which, maxBytes, rows, &range, &took);
+  if (!status.ok() || took == Took::kAll) return status;
+  return TooShort(EndOf(range), PresentOf(*source, range, *rows));
+}
+
+dds::Status ReadStreamedRows(ByteSource* source, StreamedHead* head, const dds::Subresource& which, uint64_t maxBytes,
+                             std::vector<uint8_t>* rows) {
+  if (head->fileSize != kUnknownSize) return ReadStreamedRows(source, *head, which, maxBytes, rows);
+  dds::SubresourceRange range{};
+  Took took = Took::kAll;
+  dds::Status status = ReadRange(source, *head, which, maxBytes, rows, &range, &took);
+  if (!status.ok() || took == Took::kAll) return status;
+  const uint64_t present = PresentOf(*source, range, *rows);
+  if (took == Took::kFailed) return TooShort(EndOf(range), present);
   // Met before the range's end, it is the file's size, which may prove a narrower reading.
   head->fileSize = present;
   uint64_t firstOffset = 0;

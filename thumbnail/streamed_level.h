@@ -40,11 +40,17 @@ struct StreamedHead {
 // is a failure of the source.
 dds::Status ReadStreamedHead(ByteSource* source, StreamedHead* head);
 
-// The bytes of one subresource into rows, refused above maxBytes (kOverLimits). A source of
-// unknown size that ends before them has told the file's size: the head is read again with it,
-// which may take the narrower reading its writer meant (see dds::ReadInfo), and the subresource
-// is then taken from the bytes read when they hold it. Throws std::bad_alloc when the bytes
-// cannot be held; each piece of them is allocated only once the source has handed out the last.
+// The bytes of one subresource into rows, from a source that tells its size: refused above
+// maxBytes (kOverLimits), past the file's end or when the source ends or fails first
+// (kDataTooShort). Throws std::bad_alloc when the bytes cannot be held; each piece of them is
+// allocated only once the source has handed out the last.
+dds::Status ReadStreamedRows(ByteSource* source, const StreamedHead& head, const dds::Subresource& which,
+                             uint64_t maxBytes, std::vector<uint8_t>* rows);
+
+// The same from a source that may not tell it. One that ends before the bytes' end has told the
+// file's size: the head is read again with it, which may take the narrower reading its writer
+// meant (see dds::ReadInfo), and the subresource is then taken from the bytes read when they
+// hold it.
 dds::Status ReadStreamedRows(ByteSource* source, StreamedHead* head, const dds::Subresource& which, uint64_t maxBytes,
                              std::vector<uint8_t>* rows);
 

@@ -114,9 +114,12 @@ std::vector<RgbaCase> Cases() {
       Dxgi("R16G16_UNORM", codec::kDxgiR16G16Unorm, Values16({0xFFFF, 0}), {255, 0, 0, 255}),
       Legacy("R16F", FourCcFormat(111), Values16({0x3800}), {128, 255, 255, 255}),
       Legacy("V8U8", MaskFormat(kPfBumpDuDv, 16, 0xFF, 0xFF00, 0, 0), {0x7F, 0x81}, {255, 0, 0, 255}),
-      // Palettes: P8 takes the entry's fourth byte (DirectXTex's reading), A8P8 its own high byte.
+      // Palettes: P8 is opaque unless the header sets ALPHAPIXELS, then the entry's fourth byte is
+      // its alpha; A8P8 takes its own high byte.
       Legacy("P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), Concat(TestPalette(), {0, 200}),
-             {10, 20, 30, 255, 255, 128, 1, 0}),
+             {10, 20, 30, 255, 255, 128, 1, 255}),
+      Legacy("P8 with ALPHAPIXELS", MaskFormat(kPfPalette8 | kPfAlphaPixels, 8, 0, 0, 0, 0),
+             Concat(TestPalette(), {0, 200}), {10, 20, 30, 255, 255, 128, 1, 0}),
       Legacy("A8P8", MaskFormat(kPfPalette8 | kPfAlphaPixels, 16, 0, 0, 0, 0xFF00),
              Concat(TestPalette(), {200, 0x99, 0, 0x00}), {255, 128, 1, 0x99, 10, 20, 30, 0}),
       // No alpha: pairs and packed floats.
@@ -133,7 +136,7 @@ std::vector<RgbaCase> Cases() {
       // Alpha endpoints 200 and 100, texels 0 and 1 on them, over green.
       Legacy("DXT5", FourCcFormat(FourCc("DXT5")), {200, 100, 0x08, 0, 0, 0, 0, 0, 0xE0, 0x07, 0, 0, 0, 0, 0, 0},
              {0, 255, 0, 200, 0, 255, 0, 100}),
-      Legacy("ATI1: opaque", FourCcFormat(FourCc("ATI1")), {50, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 255}),
+      Legacy("ATI1: grey, opaque", FourCcFormat(FourCc("ATI1")), {50, 0, 0, 0, 0, 0, 0, 0}, {50, 50, 50, 255}),
   };
 }
 
