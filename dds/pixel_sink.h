@@ -10,9 +10,12 @@ enum class PixelLayout : uint8_t {
   kBgrx,  // 4 bytes: blue, green, red, and a fourth byte that is not defined to be the alpha
   kBgr,   // 3 bytes: blue, green, red
   kRgba,  // 4 bytes: red, green, blue, alpha (255 where the format has none)
+  kRgb,   // 3 bytes: red, green, blue (GdkPixbuf's pixels without alpha)
 };
 
-constexpr uint32_t BytesPerPixel(PixelLayout layout) { return layout == PixelLayout::kBgr ? 3 : 4; }
+constexpr uint32_t BytesPerPixel(PixelLayout layout) {
+  return layout == PixelLayout::kBgr || layout == PixelLayout::kRgb ? 3 : 4;
+}
 
 struct PixelSink {
   uint8_t* bits;      // the top-left pixel

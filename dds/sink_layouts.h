@@ -49,6 +49,18 @@ struct RgbaLayout {
   static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { SwapRedBlueRow(from, to, count); }
 };
 
+// Red, green, blue: GdkPixbuf's pixels of a format without alpha. The alpha is never stored.
+struct RgbLayout {
+  static constexpr uint32_t kBytes = 3;
+  static constexpr bool kAlpha = false;
+  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
+    p[0] = red;
+    p[1] = green;
+    p[2] = blue;
+  }
+  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { PackBgrxRowToRgb(from, to, count); }
+};
+
 // Calls write with a value of the layout's type: write(BgrLayout{}), and so on.
 template <typename Write>
 decltype(auto) WithLayout(PixelLayout layout, Write&& write) {
@@ -57,6 +69,8 @@ decltype(auto) WithLayout(PixelLayout layout, Write&& write) {
       return write(BgrLayout{});
     case PixelLayout::kBgrx:
       return write(BgrxLayout{});
+    case PixelLayout::kRgb:
+      return write(RgbLayout{});
     case PixelLayout::kRgba:
       break;
   }
