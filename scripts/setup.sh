@@ -13,6 +13,7 @@ packages=(
   python3-gi gir1.2-gnomedesktop-3.0 bubblewrap python3-numpy  # its tests: GNOME's thumbnail factory, sandboxed
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386  # 32-bit OpenGL: wine's Direct3D 9 device on the virtual display
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine64  # Explorer's 64-bit thumbnail provider
+  libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin gir1.2-gdkpixbuf-2.0 pkg-config eog  # the gdk-pixbuf module and its clients
 )
 
 missing=()

@@ -21,6 +21,8 @@ rules=(
   # The desktop tool and the shell's thumbnail provider stand on the codec alone.
   "desktop:desktop thumbnail parallel dds"
   "shell:shell thumbnail parallel dds"
+  # The gdk-pixbuf loader module likewise.
+  "pixbuf:pixbuf thumbnail parallel dds"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
   "tests/codec:dds tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"
