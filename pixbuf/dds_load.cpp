@@ -20,9 +20,9 @@ constexpr uint64_t kUnknownSize = UINT64_MAX;
 // first image the codec decodes.
 constexpr uint64_t kFormatOpenBytes = dds::kMaxContainerBytes + 1024 + (uint64_t{dds::kMaxImageSide} * dds::kMaxImageSide);
 
-// The memory set aside at once for a level's bytes: a header's promise is not trusted further
-// before the bytes come.
-constexpr uint64_t kReserveAtMost = uint64_t{256} << 20;
+// The memory set aside at once for a level's bytes when the file's size is not known: a header's
+// promise is not trusted further before the bytes come.
+constexpr uint64_t kReserveAtMost = uint64_t{4} << 20;
 
 // GdkPixbuf's row: 3 or 4 bytes a pixel, padded to 4 bytes.
 uint64_t RowstrideOf(uint32_t width, bool alpha) { return (uint64_t{width} * (alpha ? 4 : 3) + 3) & ~uint64_t{3}; }
@@ -148,7 +148,8 @@ bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
   levelWidth_ = range.width;
   levelHeight_ = range.height;
   stage_ = Stage::kLevel;
-  held_.reserve(static_cast<size_t>(std::min<uint64_t>(levelEnd_, kReserveAtMost)));
+  // A file of known size holds the level's bytes (the headers were read against its size).
+  held_.reserve(fileSize_ != kUnknownSize ? levelEnd_ : static_cast<size_t>(std::min<uint64_t>(levelEnd_, kReserveAtMost)));
   return true;
 }
 

@@ -4,6 +4,7 @@
 // The module runs inside every GTK program, so no C++ exception leaves it.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -64,7 +65,10 @@ uint64_t FileSizeOf(FILE* file) {
 GdkPixbuf* LoadFile(FILE* file, GError** error) {
   try {
     DdsLoad load(LoadCallbacks{}, FileSizeOf(file));
-    for (size_t wanted = load.Wanted(); wanted > 0; wanted = load.Wanted()) {
+    // Pieces of at most 16 MiB: a pipe's header promises bytes it may not have.
+    constexpr size_t kPieceAtMost = size_t{16} << 20;
+    for (size_t wanted = std::min(load.Wanted(), kPieceAtMost); wanted > 0;
+         wanted = std::min(load.Wanted(), kPieceAtMost)) {
       uint8_t* into = load.Extend(wanted);
       const size_t read = std::fread(into, 1, wanted, file);
       if (!load.Extended(wanted, read, error)) return nullptr;

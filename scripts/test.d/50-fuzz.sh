@@ -1,10 +1,12 @@
-# Every fuzz target for a bounded time (60 s each, or $BRELLIN_FUZZ_SECONDS), from the committed
-# corpus and regressions. Fails on any finding; the input is left in build/fuzz-ci/<target>/.
+# Every fuzz target for a bounded time, from the committed corpus and regressions: the step's 180 s
+# shared among the targets (or $BRELLIN_FUZZ_SECONDS each). Fails on any finding; the input is left
+# in build/fuzz-ci/<target>/.
 set -euo pipefail
-seconds=${BRELLIN_FUZZ_SECONDS:-60}
 bash fuzz/build.sh
+binaries=$(bash fuzz/build.sh --list)
+seconds=${BRELLIN_FUZZ_SECONDS:-$((180 / $(wc -w <<<"$binaries")))}
 status=0
-for binary in $(bash fuzz/build.sh --list); do
+for binary in $binaries; do
   name=$(basename "$(dirname "$binary")")-$(basename "$binary")
   work=build/fuzz-ci/$name
   rm -rf "$work"
