@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "dds/dds_header.h"
 #include "dds/limits.h"
@@ -64,7 +65,7 @@ bool DdsLoad::Feed(const uint8_t* bytes, size_t size, GError** error) {
   fed_ += size;
   while (size > 0 && Wanted() > 0) {
     const size_t take = std::min(size, Wanted());
-    held_.insert(held_.end(), bytes, bytes + take);
+    std::memcpy(Extend(take), bytes, take);
     bytes += take;
     size -= take;
     if (!Advance(error)) return false;
@@ -131,7 +132,7 @@ bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
   }
   if (askedWidth_ <= 0 || askedHeight_ <= 0) {
     stage_ = Stage::kSizeOnly;
-    held_ = {};
+    held_.clear();
     return true;
   }
   level_ = dds::Subresource{CoveringLevel(info_, askedWidth_, askedHeight_), 0, 0};
@@ -167,7 +168,7 @@ bool DdsLoad::DecodeLevel(GError** error) {
   }
   pixbuf_ = pixbuf;
   stage_ = Stage::kDecoded;
-  held_ = {};
+  held_.clear();
   // Told once the pixels are all there, so no caller ever shows bytes the decode has not written.
   if (callbacks_.prepared != nullptr) callbacks_.prepared(pixbuf_, nullptr, callbacks_.userData);
   if (callbacks_.updated != nullptr) {
@@ -193,7 +194,7 @@ bool DdsLoad::Refuse(GError* made, GError** error) {
     g_clear_error(&refusalError_);
     refusalError_ = made;
     stage_ = Stage::kRefused;
-    held_ = {};
+    held_.clear();
   }
   if (error != nullptr && *error == nullptr) *error = g_error_copy(refusalError_);
   return false;

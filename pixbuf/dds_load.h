@@ -11,10 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "dds/codec.h"
-#include "thumbnail/picture.h"
+#include "pixbuf/held_bytes.h"
 
 namespace brellin::pixbuf {
 
@@ -80,7 +79,7 @@ class DdsLoad {
   uint64_t fileSize_;
   Stage stage_ = Stage::kHeaders;
   // The file's first bytes, up to HeldLimit(); nothing is read in them before it is written.
-  std::vector<uint8_t, thumbnail::UninitializedAllocator<uint8_t>> held_;
+  HeldBytes held_;
   uint64_t fed_ = 0;  // bytes handed over, held or not
   dds::ImageInfo info_{};
   bool sizeAsked_ = false;
