@@ -77,9 +77,11 @@ constexpr uint32_t SmallFloatToFloatBits(uint32_t sign, uint32_t exponent, uint3
   return signBit | floatExponent << 23 | mantissa << toFloat;
 }
 
-constexpr uint8_t HalfToByte(uint32_t half) {
-  return FloatBitsToByte(SmallFloatToFloatBits(half >> 15 & 1, half >> 10 & 0x1F, half & 0x3FF, 10));
+constexpr uint32_t HalfToFloatBits(uint32_t half) {
+  return SmallFloatToFloatBits(half >> 15 & 1, half >> 10 & 0x1F, half & 0x3FF, 10);
 }
+
+constexpr uint8_t HalfToByte(uint32_t half) { return FloatBitsToByte(HalfToFloatBits(half)); }
 
 // R9G9B9E5: each colour is mantissa * 2^(exponent - 24), mantissa 0..511.
 inline uint8_t SharedExponentToByte(uint32_t mantissa, uint32_t exponent) {

@@ -6,6 +6,7 @@
 
 #include "dds/byte_order.h"
 #include "dds/channel_convert.h"
+#include "dds/float_values.h"
 #include "dds/half_bytes.h"
 #include "dds/pixel_pack.h"
 #include "dds/sink_layouts.h"
@@ -36,7 +37,8 @@ using RowFunction = void (*)(const uint8_t* source, uint8_t* target, const RowCo
 
 // Each row writer is a template of the sink's layout (sink_layouts.h) and hands every pixel's
 // alpha to its Put; the layouts that do not store it drop it, and with it the work of computing
-// it, at compile time.
+// it, at compile time. Formats of more than 8 bits a channel give a float layout (L::kFloat)
+// their full values through PutFloats.
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAlpha = 3;
 
 // --- 8-bit channels in byte order -------------------------------------------------------
@@ -75,10 +77,22 @@ inline uint8_t Field(const RowContext& c, int i, uint32_t pixel) {
   return c.table[i][value];
 }
 
+// The float of a field: value / max for a wide one, else its 8-bit value's.
+inline uint32_t FieldFloat(const RowContext& c, int i, uint32_t pixel) {
+  const uint32_t value = pixel >> c.shift[i] & c.mask[i];
+  if (c.bits[i] > 8) return UnormToFloatBits(value, c.bits[i]);
+  return kByteFloats.bits[c.table[i][value]];
+}
+
 template <class L, int kBytes, bool kWide>
 void MaskedRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += L::kBytes) {
     const uint32_t pixel = LoadPixel<kBytes>(s);
+    if constexpr (L::kFloat && kWide) {
+      L::PutFloats(d, FieldFloat(c, kRed, pixel), FieldFloat(c, kGreen, pixel), FieldFloat(c, kBlue, pixel),
+                   FieldFloat(c, kAlpha, pixel));
+      continue;
+    }
     // Only a layout that stores the alpha chose the row by its width too.
     uint8_t alpha = 255;
     if constexpr (L::kAlpha) alpha = Field<kWide>(c, kAlpha, pixel);
@@ -111,14 +125,55 @@ inline uint8_t ChannelToByte(const uint8_t* p) {
   return 0;
 }
 
+// The channel's value as float bits: floating point as stored, normalized integers as their byte
+// is read (signed ones -1..1 onto 0..1).
+template <ChannelType kType>
+inline uint32_t ChannelToFloatBits(const uint8_t* p) {
+  switch (kType) {
+    case ChannelType::kUnorm8:
+      return kByteFloats.bits[p[0]];
+    case ChannelType::kSnorm8:
+      return SnormToFloatBits(p[0], 8);
+    case ChannelType::kUnorm16:
+      return UnormToFloatBits(LoadLe16(p), 16);
+    case ChannelType::kSnorm16:
+      return SnormToFloatBits(LoadLe16(p), 16);
+    case ChannelType::kUnorm32:
+      return UnormToFloatBits(LoadLe32(p), 32);
+    case ChannelType::kSnorm32:
+      return SnormToFloatBits(LoadLe32(p), 32);
+    case ChannelType::kFloat16:
+      return HalfToFloatBits(LoadLe16(p));
+    case ChannelType::kFloat32:
+      return LoadLe32(p);
+  }
+  return 0;
+}
+
+// The layout's value of a channel: its byte, or its float's bits.
+template <class L>
+using ChannelValue = std::conditional_t<L::kFloat, uint32_t, uint8_t>;
+
 template <class L, ChannelType kType, int kSize>
 void ChannelsRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   const uint32_t count = c.format->channelCount;
-  uint8_t values[6] = {0, 0, 0, 0, 0, 255};
+  using Value = ChannelValue<L>;
+  Value values[6] = {0, 0, 0, 0, 0, L::kFloat ? Value(kOneFloatBits) : Value(255)};
   for (uint32_t x = 0; x < c.width; ++x, d += L::kBytes) {
-    for (uint32_t i = 0; i < count; ++i, s += kSize) values[i] = ChannelToByte<kType>(s);
-    L::Put(d, values[c.channelIndex[kRed]], values[c.channelIndex[kGreen]], values[c.channelIndex[kBlue]],
-           values[c.channelIndex[kAlpha]]);
+    for (uint32_t i = 0; i < count; ++i, s += kSize) {
+      if constexpr (L::kFloat) {
+        values[i] = ChannelToFloatBits<kType>(s);
+      } else {
+        values[i] = ChannelToByte<kType>(s);
+      }
+    }
+    const Value red = values[c.channelIndex[kRed]], green = values[c.channelIndex[kGreen]];
+    const Value blue = values[c.channelIndex[kBlue]], alpha = values[c.channelIndex[kAlpha]];
+    if constexpr (L::kFloat) {
+      L::PutFloats(d, red, green, blue, alpha);
+    } else {
+      L::Put(d, red, green, blue, alpha);
+    }
   }
 }
 
@@ -195,9 +250,14 @@ void R11G11B10FloatRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += 4, d += L::kBytes) {
     const uint32_t p = LoadLe32(s);
     const uint32_t r = p & 0x7FF, g = p >> 11 & 0x7FF, b = p >> 22;
-    L::Put(d, FloatBitsToByte(SmallFloatToFloatBits(0, r >> 6, r & 0x3F, 6)),
-           FloatBitsToByte(SmallFloatToFloatBits(0, g >> 6, g & 0x3F, 6)),
-           FloatBitsToByte(SmallFloatToFloatBits(0, b >> 5, b & 0x1F, 5)), 255);
+    const uint32_t red = SmallFloatToFloatBits(0, r >> 6, r & 0x3F, 6);
+    const uint32_t green = SmallFloatToFloatBits(0, g >> 6, g & 0x3F, 6);
+    const uint32_t blue = SmallFloatToFloatBits(0, b >> 5, b & 0x1F, 5);
+    if constexpr (L::kFloat) {
+      L::PutFloats(d, red, green, blue, kOneFloatBits);
+    } else {
+      L::Put(d, FloatBitsToByte(red), FloatBitsToByte(green), FloatBitsToByte(blue), 255);
+    }
   }
 }
 
@@ -205,9 +265,13 @@ template <class L>
 void R9G9B9E5Row(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += 4, d += L::kBytes) {
     const uint32_t p = LoadLe32(s);
-    const uint32_t e = p >> 27;
-    L::Put(d, SharedExponentToByte(p & 0x1FF, e), SharedExponentToByte(p >> 9 & 0x1FF, e),
-           SharedExponentToByte(p >> 18 & 0x1FF, e), 255);
+    const uint32_t e = p >> 27, red = p & 0x1FF, green = p >> 9 & 0x1FF, blue = p >> 18 & 0x1FF;
+    if constexpr (L::kFloat) {
+      L::PutFloats(d, SharedExponentToFloatBits(red, e), SharedExponentToFloatBits(green, e),
+                   SharedExponentToFloatBits(blue, e), kOneFloatBits);
+    } else {
+      L::Put(d, SharedExponentToByte(red, e), SharedExponentToByte(green, e), SharedExponentToByte(blue, e), 255);
+    }
   }
 }
 
@@ -253,7 +317,7 @@ RowFunction MaskedFunction(const PixelFormatInfo& format, const RowContext& c) {
 
 template <class L>
 RowFunction ChannelsFunction(const PixelFormatInfo& format) {
-  if (format.channelType == ChannelType::kFloat16 && format.channelCount == 4) {
+  if (!L::kFloat && format.channelType == ChannelType::kFloat16 && format.channelCount == 4) {
     return FourHalvesRow<L>;
   }
   switch (format.channelType) {

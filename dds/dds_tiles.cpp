@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
+#include "dds/bc6h_halves.h"
 #include "dds/block_decoders.h"
+#include "dds/channel_convert.h"
+#include "dds/float_values.h"
 #include "dds/sink_layouts.h"
 
 namespace brellin::dds {
@@ -10,6 +13,8 @@ namespace brellin::dds {
 namespace {
 
 using BlockFunction = void (*)(const uint8_t* block, uint8_t* tile);
+// BC6H's values before they are reduced to 8 bits: red, green, blue halves a texel.
+using HalfBlockFunction = void (*)(const uint8_t* block, uint16_t* halves);
 
 void Bc4Unsigned(const uint8_t* block, uint8_t* tile) { DecodeBc4Block(block, false, tile); }
 void Bc4Signed(const uint8_t* block, uint8_t* tile) { DecodeBc4Block(block, true, tile); }
@@ -17,39 +22,82 @@ void Bc5Unsigned(const uint8_t* block, uint8_t* tile) { DecodeBc5Block(block, fa
 void Bc5Signed(const uint8_t* block, uint8_t* tile) { DecodeBc5Block(block, true, tile); }
 void Bc6hUnsigned(const uint8_t* block, uint8_t* tile) { DecodeBc6hBlock(block, false, tile); }
 void Bc6hSigned(const uint8_t* block, uint8_t* tile) { DecodeBc6hBlock(block, true, tile); }
+void Bc6hHalvesUnsigned(const uint8_t* block, uint16_t* halves) { DecodeBc6hBlockHalves(block, false, halves); }
+void Bc6hHalvesSigned(const uint8_t* block, uint16_t* halves) { DecodeBc6hBlockHalves(block, true, halves); }
 
-// Copies columns x rows of the tile (blue, green, red, alpha) to target. Whole tile rows go as
-// four pixels of compile-time count, the packer's fastest form.
-template <class L>
-inline void CopyTile(const uint8_t* tile, uint8_t* target, ptrdiff_t pitch, uint32_t columns, uint32_t rows) {
+// A decoded block: 8-bit texels of blue, green, red, alpha.
+template <class L, BlockFunction kDecode>
+struct ByteTile {
+  alignas(16) uint8_t texels[64];
+  void Decode(const uint8_t* block) { kDecode(block, texels); }
+  void PutRow(uint32_t row, uint8_t* target, uint32_t columns) const {
+    L::PutBgraRow(texels + 16 * row, target, columns);
+  }
+};
+
+// BC6H's red, green, blue halves, for a float layout.
+template <class L, HalfBlockFunction kDecode>
+struct HalfTile {
+  uint16_t halves[48];
+  void Decode(const uint8_t* block) { kDecode(block, halves); }
+  void PutRow(uint32_t row, uint8_t* target, uint32_t columns) const {
+    const uint16_t* texel = halves + 12 * row;
+    for (uint32_t x = 0; x < columns; ++x, texel += 3, target += L::kBytes) {
+      L::PutFloats(target, HalfToFloatBits(texel[0]), HalfToFloatBits(texel[1]), HalfToFloatBits(texel[2]),
+                   kOneFloatBits);
+    }
+  }
+};
+
+// Copies columns x rows of the tile to target. Whole tile rows go as four pixels of compile-time
+// count, the packer's fastest form.
+template <class Tile>
+inline void CopyTile(const Tile& tile, uint8_t* target, ptrdiff_t pitch, uint32_t columns, uint32_t rows) {
   if (columns == 4) {
-    for (uint32_t r = 0; r < rows; ++r) L::PutBgraRow(tile + 16 * r, target + r * pitch, 4);
+    for (uint32_t r = 0; r < rows; ++r) tile.PutRow(r, target + r * pitch, 4);
     return;
   }
-  for (uint32_t r = 0; r < rows; ++r) L::PutBgraRow(tile + 16 * r, target + r * pitch, columns);
+  for (uint32_t r = 0; r < rows; ++r) tile.PutRow(r, target + r * pitch, columns);
 }
 
-// The decoder is a template argument so each block is a direct call.
-template <class L, BlockFunction kDecode>
-void WriteBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
-                 const PixelSink& sink) {
+// The decoder is part of the tile's type so each block is a direct call.
+template <class L, class Tile>
+void WriteTiles(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
+                const PixelSink& sink) {
   const uint32_t blockBytes = format.unitBytes;
   const uint32_t blocksAcross = (layout.width + 3) / 4;
   const uint32_t lastColumns = layout.width - (blocksAcross - 1) * 4;
   const ptrdiff_t pitch = sink.pitch;
   const uint8_t* blockRow = pixels;
-  alignas(16) uint8_t tile[64];
+  Tile tile;
   for (uint32_t by = 0; by < layout.rowCount; ++by, blockRow += static_cast<size_t>(layout.rowBytes)) {
     const uint32_t top = by * 4;
     const uint32_t rows = layout.height - top < 4 ? layout.height - top : 4;
     uint8_t* target = sink.bits + static_cast<ptrdiff_t>(top) * pitch;
     const uint8_t* block = blockRow;
     for (uint32_t bx = 0; bx + 1 < blocksAcross; ++bx, block += blockBytes, target += 4 * L::kBytes) {
-      kDecode(block, tile);
-      CopyTile<L>(tile, target, pitch, 4, rows);
+      tile.Decode(block);
+      CopyTile(tile, target, pitch, 4, rows);
     }
-    kDecode(block, tile);
-    CopyTile<L>(tile, target, pitch, lastColumns, rows);
+    tile.Decode(block);
+    CopyTile(tile, target, pitch, lastColumns, rows);
+  }
+}
+
+template <class L, BlockFunction kDecode>
+void WriteBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
+                 const PixelSink& sink) {
+  WriteTiles<L, ByteTile<L, kDecode>>(format, layout, pixels, sink);
+}
+
+// BC6H gives a float layout its halves, and the others their 8-bit reduction.
+template <class L, BlockFunction kDecode, HalfBlockFunction kDecodeHalves>
+void WriteBc6hBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
+                     const PixelSink& sink) {
+  if constexpr (L::kFloat) {
+    WriteTiles<L, HalfTile<L, kDecodeHalves>>(format, layout, pixels, sink);
+  } else {
+    WriteBlocks<L, kDecode>(format, layout, pixels, sink);
   }
 }
 
@@ -72,9 +120,9 @@ void WriteBlocksOf(const PixelFormatInfo& format, const LevelLayout& level, cons
     case PixelDecoder::kBc5Signed:
       return WriteBlocks<L, Bc5Signed>(format, level, pixels, sink);
     case PixelDecoder::kBc6hUnsigned:
-      return WriteBlocks<L, Bc6hUnsigned>(format, level, pixels, sink);
+      return WriteBc6hBlocks<L, Bc6hUnsigned, Bc6hHalvesUnsigned>(format, level, pixels, sink);
     case PixelDecoder::kBc6hSigned:
-      return WriteBlocks<L, Bc6hSigned>(format, level, pixels, sink);
+      return WriteBc6hBlocks<L, Bc6hSigned, Bc6hHalvesSigned>(format, level, pixels, sink);
     case PixelDecoder::kBc7:
       return WriteBlocks<L, DecodeBc7Block>(format, level, pixels, sink);
     default:

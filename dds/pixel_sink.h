@@ -11,10 +11,14 @@ enum class PixelLayout : uint8_t {
   kBgr,   // 3 bytes: blue, green, red
   kRgba,  // 4 bytes: red, green, blue, alpha (255 where the format has none)
   kRgb,   // 3 bytes: red, green, blue (GdkPixbuf's pixels without alpha)
+  // 16 bytes: red, green, blue, alpha as native floats. Floating-point formats give their values
+  // unclamped; the others 0 to 1 at their own precision (v / 1023 for 10 bits), read as kRgba
+  // reads them, so that round(clamp(v, 0, 1) × 255) is kRgba's byte. Alpha 1 where there is none.
+  kRgbaFloat,
 };
 
 constexpr uint32_t BytesPerPixel(PixelLayout layout) {
-  return layout == PixelLayout::kBgr || layout == PixelLayout::kRgb ? 3 : 4;
+  return layout == PixelLayout::kBgr || layout == PixelLayout::kRgb ? 3 : layout == PixelLayout::kRgbaFloat ? 16 : 4;
 }
 
 struct PixelSink {

@@ -7,6 +7,8 @@ bytes each pixel means, worked out from the format's definition:
   counting as -max (so -128 reads as -127);
 - a missing colour channel reads as `missing` (255 where the texture library reads the format,
   0 elsewhere); luminance is grey; palette indices look up the palette.
+The floating-point formats also give their values unclamped, as the red, green, blue, alpha
+single floats the codec's float sink holds (a missing colour 0 or 1 as above, alpha 1 when none).
 """
 
 import math
@@ -60,11 +62,18 @@ def MaskShiftBits(mask):
 
 
 class Image:
-    """One stored image: the bytes as they sit in the file and the BGR bytes they mean."""
+    """One stored image: the bytes as they sit in the file, the BGR bytes they mean and, for the
+    floating-point formats, their RGBA float values as little-endian single floats."""
 
-    def __init__(self, data, bgr):
+    def __init__(self, data, bgr, rgba_floats=None):
         self.data = data
         self.bgr = bgr
+        self.rgbaFloats = rgba_floats
+
+
+def RgbaFloatBytes(pixels):
+    """(r, g, b, a) values, each exactly a single float, as little-endian single floats."""
+    return b"".join(struct.pack("<4f", *(float(v) for v in p)) for p in pixels)
 
 
 class MaskFormat:
@@ -164,7 +173,20 @@ class ChannelFormat:
                 data += struct.pack(self.code, v)
                 values[role] = v
             bgr += bytes(self.To8(values[c]) if c in values else self.missing for c in "bgr")
-        return Image(bytes(data), bytes(bgr))
+        return Image(bytes(data), bytes(bgr), self.Floats(bytes(data)) if self.kind.startswith("f") else None)
+
+    def Floats(self, data):
+        """The stored values read back by numpy's own decode of the bytes, as RGBA floats."""
+        import numpy
+
+        stored = numpy.frombuffer(data, dtype="<f2" if self.kind == "f16" else "<f4").astype(numpy.float32)
+        missing = numpy.float32(self.missing / 255)
+        out = numpy.empty((len(stored) // len(self.roles), 4), dtype="<f4")
+        pixels = stored.reshape(-1, len(self.roles))
+        for i, role in enumerate("rgba"):
+            out[:, i] = pixels[:, self.roles.index(role)] if role in self.roles else (
+                numpy.float32(1) if role == "a" else missing)
+        return out.tobytes()
 
 
 def _SmallFloat(bits, mantissa_bits):
@@ -185,6 +207,7 @@ class R11G11B10Float:
     def Make(self, rng, width, height):
         data = bytearray()
         bgr = bytearray()
+        floats = []
         for _ in range(width * height):
             # Exponent 31 (infinity, NaN) left out.
             r = rng.randrange(0, 31 << 6)
@@ -192,7 +215,8 @@ class R11G11B10Float:
             b = rng.randrange(0, 31 << 5)
             data += (r | g << 11 | b << 22).to_bytes(4, "little")
             bgr += bytes(FloatTo8(_SmallFloat(c, m)) for c, m in ((b, 5), (g, 6), (r, 6)))
-        return Image(bytes(data), bytes(bgr))
+            floats.append((_SmallFloat(r, 6), _SmallFloat(g, 6), _SmallFloat(b, 5), 1))
+        return Image(bytes(data), bytes(bgr), RgbaFloatBytes(floats))
 
 
 class R9G9B9E5:
@@ -204,13 +228,15 @@ class R9G9B9E5:
     def Make(self, rng, width, height):
         data = bytearray()
         bgr = bytearray()
+        floats = []
         for _ in range(width * height):
             pixel = rng.getrandbits(32)
             data += pixel.to_bytes(4, "little")
             scale = Fraction(2) ** ((pixel >> 27) - 15 - 9)
             r, g, b = ((pixel >> s) & 0x1FF for s in (0, 9, 18))
             bgr += bytes(FloatTo8(c * scale) for c in (b, g, r))
-        return Image(bytes(data), bytes(bgr))
+            floats.append((r * scale, g * scale, b * scale, 1))
+        return Image(bytes(data), bytes(bgr), RgbaFloatBytes(floats))
 
 
 def YuvToBgr(y, u, v):

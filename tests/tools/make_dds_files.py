@@ -5,7 +5,9 @@ generated.tsv describing them. Usage: make_dds_files.py OUTDIR
 Random but seeded: the same files every run. Next to each file whose pixels follow exactly from
 the format's definition (everything not block-compressed) goes NAME.bgr, the blue, green, red
 bytes of the image the loader shows (mip level 0 of the first face, slice or array item), rows
-top-down without padding. Block-compressed files get no expectation; a file whose image holds
+top-down without padding; a floating-point format's file also gets NAME.rgbaf, the red, green,
+blue, alpha values of that image as little-endian single floats, unclamped. Block-compressed
+files get no expectation; a file whose image holds
 the same blocks as another names that one as its twin, so one reference serves both.
 
 generated.tsv columns: file, width, height, format, expected FNV-1a 64 digest of the BGR bytes
@@ -186,9 +188,13 @@ class Writer:
         self.outDir = out_dir
         self.rows = []
 
-    def Add(self, name, width, height, label, data, bgr=None, twin=None):
+    def Add(self, name, width, height, label, data, bgr=None, twin=None, rgba_floats=None):
         with open(os.path.join(self.outDir, name), "wb") as f:
             f.write(data)
+        if rgba_floats is not None:
+            assert len(rgba_floats) == width * height * 16, name
+            with open(os.path.join(self.outDir, name[:-4] + ".rgbaf"), "wb") as f:
+                f.write(rgba_floats)
         digest = bgr_name = ""
         if bgr is not None:
             assert len(bgr) == width * height * 3, name
@@ -210,15 +216,15 @@ def Levels(width, height, count):
 
 
 def Surfaces(codec, rng, width, height, images=1, mips=1):
-    """The stored bytes of `images` faces, slices or items with `mips` levels each, and the BGR
-    bytes of the first one's level 0."""
+    """The stored bytes of `images` faces, slices or items with `mips` levels each, and the first
+    one's level 0 (an Image)."""
     data = bytearray()
     first = None
     for _ in range(images):
         for w, h in Levels(width, height, mips):
             image = codec.Make(rng, w, h)
             data += image.data
-            first = first or image.bgr
+            first = first or image
     return bytes(data), first
 
 
@@ -230,8 +236,8 @@ def WriteUncompressed(writer, name, label, pf, codec, width, height, dx10=None, 
         head += C.Dx10Extension(C.DXGI[dx10], array_size, cube)
     if isinstance(codec, PaletteFormat):
         head += codec.MakePalette(rng)
-    data, bgr = Surfaces(codec, rng, width, height, images * max(depth, 1), max(mips, 1))
-    writer.Add(name, width, height, label, head + data, bgr)
+    data, first = Surfaces(codec, rng, width, height, images * max(depth, 1), max(mips, 1))
+    writer.Add(name, width, height, label, head + data, first.bgr, rgba_floats=first.rgbaFloats)
 
 
 def FlatName(label, width, height):
