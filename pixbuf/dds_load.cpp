@@ -52,7 +52,7 @@ size_t DdsLoad::HeldLimit() const {
     case Stage::kFormatOpen:
       return kFormatOpenBytes;
     case Stage::kLevel:
-      return levelEnd_;
+      return levelEnd_ - (skipTo_ - skipFrom_);
     default:
       return held_.size();
   }
@@ -62,14 +62,24 @@ size_t DdsLoad::Wanted() const { return HeldLimit() - held_.size(); }
 
 bool DdsLoad::Feed(const uint8_t* bytes, size_t size, GError** error) {
   if (stage_ == Stage::kRefused) return Refuse(nullptr, error);
-  fed_ += size;
-  while (size > 0 && Wanted() > 0) {
-    const size_t take = std::min(size, Wanted());
+  while (size > 0) {
+    if (fed_ >= skipFrom_ && fed_ < skipTo_) {  // a level before the chosen one: passed over
+      const size_t passed = static_cast<size_t>(std::min<uint64_t>(size, skipTo_ - fed_));
+      bytes += passed;
+      size -= passed;
+      fed_ += passed;
+      continue;
+    }
+    size_t take = std::min(size, Wanted());
+    if (take == 0) break;
+    if (fed_ < skipFrom_) take = static_cast<size_t>(std::min<uint64_t>(take, skipFrom_ - fed_));
     std::memcpy(Extend(take), bytes, take);
     bytes += take;
     size -= take;
+    fed_ += take;
     if (!Advance(error)) return false;
   }
+  fed_ += size;  // past what the load holds: counted, not kept
   return true;
 }
 
@@ -87,7 +97,7 @@ bool DdsLoad::Extended(size_t asked, size_t used, GError** error) {
 
 bool DdsLoad::Advance(GError** error) {
   if (stage_ == Stage::kHeaders && !TryHeaders(fileSize_, fileSize_ != kUnknownSize, error)) return false;
-  if (stage_ == Stage::kLevel && held_.size() >= levelEnd_) return DecodeLevel(error);
+  if (stage_ == Stage::kLevel && held_.size() >= HeldLimit()) return DecodeLevel(error);
   return true;
 }
 
@@ -106,14 +116,16 @@ bool DdsLoad::Finish(GError** error) {
   if (held_.empty()) return Refuse(dds::Fail(dds::StatusCode::kHeaderTooShort, dds::kMagicBytes + dds::kHeaderBytes, 0), error);
   if (!TryHeaders(ReadingTotal(), true, error)) return false;
   if (stage_ != Stage::kLevel) return true;  // only the size was asked
-  if (held_.size() < levelEnd_) return Refuse(dds::Fail(dds::StatusCode::kDataTooShort, levelEnd_, ReadingTotal()), error);
+  if (held_.size() < HeldLimit()) return Refuse(dds::Fail(dds::StatusCode::kDataTooShort, levelEnd_, ReadingTotal()), error);
   return DecodeLevel(error);
 }
+
+size_t DdsLoad::HeadSize() const { return skipTo_ > skipFrom_ ? skipFrom_ : held_.size(); }
 
 uint64_t DdsLoad::ReadingTotal() const { return fileSize_ != kUnknownSize ? fileSize_ : fed_; }
 
 bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
-  const dds::Status status = dds::ReadInfo(held_.data(), held_.size(), total, &info_);
+  const dds::Status status = dds::ReadInfo(held_.data(), HeadSize(), total, &info_);
   if (!status.ok()) {
     if (settled) return Refuse(status, error);
     if (status.code == dds::StatusCode::kHeaderTooShort) return true;  // more bytes to come
@@ -137,7 +149,7 @@ bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
   }
   level_ = dds::Subresource{CoveringLevel(info_, askedWidth_, askedHeight_), 0, 0};
   dds::SubresourceRange range{};
-  const dds::Status located = dds::LocateSubresource(held_.data(), held_.size(), total, level_, &range);
+  const dds::Status located = dds::LocateSubresource(held_.data(), HeadSize(), total, level_, &range);
   if (!located.ok()) return Refuse(located, error);
   // gdk-pixbuf indexes its rows with an int: its whole picture must fit one.
   if (RowstrideOf(range.width, thumbnail::HasAlpha(info_)) * range.height > INT_MAX) {
@@ -146,6 +158,23 @@ bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
   const uint64_t end = range.offset > UINT64_MAX - range.bytes ? UINT64_MAX : range.offset + range.bytes;
   if (end > SIZE_MAX) return Refuse(dds::Fail(dds::StatusCode::kOverLimits, SIZE_MAX, end), error);
   levelEnd_ = static_cast<size_t>(end);
+  if (!skipDecided_) {
+    skipDecided_ = true;
+    // The levels before the chosen one are not held: only the headers, any palette and the level.
+    // Not when a file shorter than the first level would be read another way (a narrower reading
+    // its size proves), as the bytes passed over would then be the ones it needs.
+    dds::SubresourceRange first{};
+    dds::ImageInfo shorter{};
+    if (dds::LocateSubresource(held_.data(), HeadSize(), total, {}, &first).ok()) {
+      const uint64_t prefixEnd = std::max<uint64_t>(held_.size(), first.offset);
+      const bool settledReading =
+          fileSize_ != kUnknownSize || !dds::ReadInfo(held_.data(), HeadSize(), info_.firstEnd - 1, &shorter).ok();
+      if (prefixEnd < range.offset && settledReading) {
+        skipFrom_ = static_cast<size_t>(prefixEnd);
+        skipTo_ = static_cast<size_t>(range.offset);
+      }
+    }
+  }
   levelWidth_ = range.width;
   levelHeight_ = range.height;
   stage_ = Stage::kLevel;
@@ -161,7 +190,11 @@ bool DdsLoad::DecodeLevel(GError** error) {
   if (pixbuf == nullptr) return RefuseForMemory(levelWidth_, levelHeight_, error);
   const dds::PixelSink sink{gdk_pixbuf_get_pixels(pixbuf), gdk_pixbuf_get_rowstride(pixbuf), levelWidth_, levelHeight_,
                             alpha ? dds::PixelLayout::kRgba : dds::PixelLayout::kRgb};
-  const dds::Status status = thumbnail::DecodePictureInto(held_.data(), held_.size(), ReadingTotal(), level_, sink);
+  const dds::Status status =
+      skipTo_ > skipFrom_
+          ? thumbnail::DecodePictureFromRowsInto(held_.data(), skipFrom_, ReadingTotal(), level_,
+                                                 held_.data() + skipFrom_, held_.size() - skipFrom_, sink)
+          : thumbnail::DecodePictureInto(held_.data(), held_.size(), ReadingTotal(), level_, sink);
   if (!status.ok()) {
     g_object_unref(pixbuf);
     return Refuse(status, error);

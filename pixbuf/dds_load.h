@@ -2,7 +2,7 @@
 // or read from a file: the headers read as soon as they are in, the size asked of the caller, the
 // smallest mip level that covers the size it answers chosen, and the first image (item 0, face +X,
 // slice 0) of that level decoded into the pixbuf on the band runner once its bytes are held. Only
-// the bytes up to the chosen level's end are kept.
+// the headers, any palette and the chosen level's bytes are kept.
 #pragma once
 
 #define GDK_PIXBUF_ENABLE_BACKEND
@@ -72,6 +72,8 @@ class DdsLoad {
   bool RefuseForMemory(uint32_t width, uint32_t height, GError** error);
   bool Refuse(GError* made, GError** error);
   size_t HeldLimit() const;
+  // The bytes held from the file's start: all of them, or those before the levels passed over.
+  size_t HeadSize() const;
   // The file's size: known from the start, or the bytes handed over so far.
   uint64_t ReadingTotal() const;
 
@@ -87,6 +89,10 @@ class DdsLoad {
   int askedHeight_ = 0;
   dds::Subresource level_{};
   size_t levelEnd_ = 0;  // one past the chosen level's last byte
+  // The file's bytes [skipFrom_, skipTo_) are not held: the levels before the chosen one.
+  bool skipDecided_ = false;
+  size_t skipFrom_ = 0;
+  size_t skipTo_ = 0;
   uint32_t levelWidth_ = 0;
   uint32_t levelHeight_ = 0;
   GError* refusalError_ = nullptr;  // kept for every later call after a refusal

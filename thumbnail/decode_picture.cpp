@@ -63,9 +63,19 @@ dds::Status DecodePictureFromRows(const uint8_t* prefix, size_t prefixSize, uint
   const dds::Status located = dds::LocateSubresource(prefix, prefixSize, fileSize, which, &range);
   if (!located.ok()) return located;
   return DecodeHeld(range, range.offset, rowsSize, picture, [&](const dds::PixelSink& sink) {
-    return dds::DecodeRows(prefix, prefixSize, fileSize, which, 0, range.rowCount, rows, sink,
-                           &parallel::TheBandRunner());
+    return DecodePictureFromRowsInto(prefix, prefixSize, fileSize, which, rows, rowsSize, sink);
   });
+}
+
+dds::Status DecodePictureFromRowsInto(const uint8_t* prefix, size_t prefixSize, uint64_t fileSize,
+                                      const dds::Subresource& which, const uint8_t* rows, size_t rowsSize,
+                                      const dds::PixelSink& sink) {
+  dds::SubresourceRange range{};
+  dds::Status status = dds::LocateSubresource(prefix, prefixSize, fileSize, which, &range);
+  if (status.ok()) status = CheckHeld(range, range.offset, rowsSize);
+  if (!status.ok()) return status;
+  return dds::DecodeRows(prefix, prefixSize, fileSize, which, 0, range.rowCount, rows, sink,
+                         &parallel::TheBandRunner());
 }
 
 bool HasAlpha(const dds::ImageInfo& info) {

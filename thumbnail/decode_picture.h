@@ -27,6 +27,11 @@ dds::Status DecodePictureFromRows(const uint8_t* prefix, size_t prefixSize, uint
                                   const dds::Subresource& which, const uint8_t* rows, size_t rowsSize,
                                   Picture* picture);
 
+// The same into pixels the caller holds, as DecodePictureInto.
+dds::Status DecodePictureFromRowsInto(const uint8_t* prefix, size_t prefixSize, uint64_t fileSize,
+                                      const dds::Subresource& which, const uint8_t* rows, size_t rowsSize,
+                                      const dds::PixelSink& sink);
+
 // The alpha channel carries something: straight, premultiplied or custom.
 bool HasAlpha(const dds::ImageInfo& info);
 

@@ -198,6 +198,19 @@ class Refusals(unittest.TestCase):
                 with self.subTest(cut=cut, piece=piece):
                     self.assert_refused(data[:cut], reason, corrupt, piece)
 
+    def test_a_smaller_size_passes_over_the_larger_levels_yet_refuses_their_cut(self):
+        # 256 x 256 DXT1 with mips: level 0 ends at 32,896, the 64 x 64 level at 43,136.
+        data = (FIXTURES / "dds/nv_bc1_mips_256x256.dds").read_bytes()
+        for cut, reason in [(20000, "data too short: 32,896 bytes needed, 20,000 present"),
+                            (43135, "data too short: 43,136 bytes needed, 43,135 present")]:
+            with self.subTest(cut=cut):
+                loader = GdkPixbuf.PixbufLoader.new_with_type("dds")
+                loader.connect("size-prepared", lambda _l, w, h: loader.set_size(64, 64))
+                with self.assertRaises(GLib.Error) as refused:
+                    loader.write(data[:cut])
+                    loader.close()
+                self.assertIn(reason, refused.exception.message)
+
     def test_the_fuzz_corpus_is_read_as_the_codec_reads_it(self):
         """Hostile headers fed in pieces: the codec's pixels where it reads the file, else its reason."""
         for path in sorted(CORPUS.glob("bad_*.dds")):
