@@ -6,6 +6,7 @@
 
 #include "dds/dds_header.h"
 #include "dds/limits.h"
+#include "pixbuf/large_memory.h"
 #include "pixbuf/load_errors.h"
 #include "thumbnail/decode_picture.h"
 #include "thumbnail/thumbnail_size.h"
@@ -27,6 +28,8 @@ constexpr uint64_t kReserveAtMost = uint64_t{4} << 20;
 
 // GdkPixbuf's row: 3 or 4 bytes a pixel, padded to 4 bytes.
 uint64_t RowstrideOf(uint32_t width, bool alpha) { return (uint64_t{width} * (alpha ? 4 : 3) + 3) & ~uint64_t{3}; }
+
+void FreePixels(guchar* pixels, gpointer) { std::free(pixels); }
 
 }  // namespace
 
@@ -185,10 +188,19 @@ bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
 
 bool DdsLoad::DecodeLevel(GError** error) {
   const bool alpha = thumbnail::HasAlpha(info_);
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, static_cast<int>(levelWidth_),
-                                     static_cast<int>(levelHeight_));
-  if (pixbuf == nullptr) return RefuseForMemory(levelWidth_, levelHeight_, error);
-  const dds::PixelSink sink{gdk_pixbuf_get_pixels(pixbuf), gdk_pixbuf_get_rowstride(pixbuf), levelWidth_, levelHeight_,
+  // gdk-pixbuf's own layout in memory of the module's (see large_memory.h); the size was checked
+  // to fit an int when the level was chosen.
+  const int rowstride = static_cast<int>(RowstrideOf(levelWidth_, alpha));
+  void* pixels = AllocateLarge(static_cast<size_t>(rowstride) * levelHeight_);
+  if (pixels == nullptr) return RefuseForMemory(levelWidth_, levelHeight_, error);
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_data(static_cast<guchar*>(pixels), GDK_COLORSPACE_RGB, alpha, 8, static_cast<int>(levelWidth_),
+                               static_cast<int>(levelHeight_), rowstride, FreePixels, nullptr);
+  if (pixbuf == nullptr) {
+    std::free(pixels);
+    return RefuseForMemory(levelWidth_, levelHeight_, error);
+  }
+  const dds::PixelSink sink{static_cast<uint8_t*>(pixels), rowstride, levelWidth_, levelHeight_,
                             alpha ? dds::PixelLayout::kRgba : dds::PixelLayout::kRgb};
   const dds::Status status =
       skipTo_ > skipFrom_

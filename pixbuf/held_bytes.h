@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "pixbuf/large_memory.h"
+
 namespace brellin::pixbuf {
 
 class HeldBytes {
@@ -25,7 +27,7 @@ class HeldBytes {
   // Throws std::bad_alloc when the memory is not there.
   void reserve(size_t capacity) {
     if (capacity <= capacity_) return;
-    void* grown = std::realloc(data_, capacity);
+    void* grown = data_ == nullptr ? AllocateLarge(capacity) : std::realloc(data_, capacity);
     if (grown == nullptr) throw std::bad_alloc();
     data_ = static_cast<uint8_t*>(grown);
     capacity_ = capacity;

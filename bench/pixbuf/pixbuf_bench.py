@@ -1,6 +1,5 @@
 """The gdk-pixbuf module's speed and memory rows, in one process (GDK_PIXBUF_MODULE_FILE set by
 bench/pixbuf-bench.sh): pixbuf_bench.py WORK_DIR CODEC_MS."""
-import resource
 import subprocess
 import sys
 import time
@@ -43,10 +42,12 @@ print(f"new_from_file_at_scale 256 of 4096^2 BC7 with mips: {scaled:.2f} ms = 1/
 info = best_ms(lambda: GdkPixbuf.Pixbuf.get_file_info(flat), 21)
 print(f"get_file_info 4096^2 BC7: {info:.3f} ms")
 
-probe = """import resource, sys, gi
+# The child's own high-water mark (VmHWM: ru_maxrss would start from the parent's across exec).
+probe = """import sys, gi
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf
-before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+peak = lambda: int(next(l for l in open("/proc/self/status") if l.startswith("VmHWM")).split()[1])
+before = peak()
 if sys.argv[1] != "none":
     data = open(sys.argv[2], "rb").read() if sys.argv[1] == "load" else b""
     if sys.argv[1] == "load":
@@ -57,7 +58,7 @@ if sys.argv[1] != "none":
         del data
     else:
         GdkPixbuf.Pixbuf.get_file_info(sys.argv[2])
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)
+print(peak() - before)
 """
 def peak_kib(kind):
     return int(subprocess.run([sys.executable, "-c", probe, kind, flat], capture_output=True, text=True, check=True).stdout)
