@@ -88,6 +88,10 @@ bool DdsLoad::Feed(const uint8_t* bytes, size_t size, GError** error) {
 
 uint8_t* DdsLoad::Extend(size_t size) {
   const size_t start = held_.size();
+  // Grown by doubling, but never past the bytes the load will hold.
+  if (start + size > held_.capacity()) {
+    held_.reserve(std::max(start + size, std::min(2 * held_.capacity(), HeldLimit())));
+  }
   held_.resize(start + size);
   return held_.data() + start;
 }

@@ -22,6 +22,7 @@ class HeldBytes {
   const uint8_t* data() const { return data_; }
   uint8_t* data() { return data_; }
   size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
 
   // Throws std::bad_alloc when the memory is not there.
