@@ -264,24 +264,36 @@ class Clients(unittest.TestCase):
                 numpy.testing.assert_array_equal(got[..., :3], expected[..., :3])
 
     def test_eye_of_gnome_shows_the_picture(self):
-        shot = Path(self.folder.name, "screen.png")
-        script = (f"eog --new-instance {self.bc7} & viewer=$!; sleep 4; import -window root {shot}; "
-                  "kill $viewer; wait $viewer || true")
+        # Screenshots once its window is up, then later ones for a slow machine; one must show the picture.
+        shots = [Path(self.folder.name, f"screen{i}.png") for i in range(3)]
+        script = (f"eog --new-instance {self.bc7} & viewer=$!; "
+                  "timeout 60 xdotool search --sync --onlyvisible --class eog >/dev/null; "
+                  + "".join(f"sleep {wait}; import -window root {shot}; " for wait, shot in zip((1, 2, 4), shots))
+                  + "kill $viewer; wait $viewer || true")
         env = dict(os.environ, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", HOME=self.folder.name)
         subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 800x600x24", "bash", "-c", script], check=True, timeout=120,
                        env=env, capture_output=True)
-        with Image.open(shot) as png:
-            screen = numpy.asarray(png.convert("RGB")).astype(int)
-        # Where each quadrant's pure colour lies on the screen: enough of it, in its place.
+        failures = []
+        for shot in shots:
+            with Image.open(shot) as png:
+                failure = self.where_the_quadrants_are_wrong(numpy.asarray(png.convert("RGB")).astype(int))
+            if failure is None:
+                return
+            failures.append(failure)
+        self.fail("; ".join(failures))
+
+    @staticmethod
+    def where_the_quadrants_are_wrong(screen):
+        """None when each quadrant's pure colour covers enough of the screen, in its place."""
         centres = {}
         for name, colour in [("red", (255, 0, 0)), ("green", (0, 255, 0)), ("blue", (0, 0, 255)), ("white", (255, 255, 255))]:
             ys, xs = numpy.nonzero((numpy.abs(screen - colour).sum(axis=2) <= 6))
-            self.assertGreater(len(xs), 2000, f"{name}: {len(xs)} pixels")
+            if len(xs) < 2000:
+                return f"{name}: {len(xs)} pixels"
             centres[name] = (numpy.median(xs), numpy.median(ys))
-        self.assertLess(centres["red"][0], centres["green"][0])
-        self.assertLess(centres["blue"][0], centres["white"][0])
-        self.assertLess(centres["red"][1], centres["blue"][1])
-        self.assertLess(centres["green"][1], centres["white"][1])
+        placed = (centres["red"][0] < centres["green"][0] and centres["blue"][0] < centres["white"][0] and
+                  centres["red"][1] < centres["blue"][1] and centres["green"][1] < centres["white"][1])
+        return None if placed else f"misplaced: {centres}"
 
 
 if __name__ == "__main__":
