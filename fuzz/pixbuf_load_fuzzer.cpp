@@ -15,9 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#define GDK_PIXBUF_ENABLE_BACKEND
-#include <gdk-pixbuf/gdk-pixbuf-io.h>
-#undef GDK_PIXBUF_ENABLE_BACKEND
+#include <gdk-pixbuf/gdk-pixbuf-io.h>  // with GDK_PIXBUF_ENABLE_BACKEND, defined by the build
 
 extern "C" void fill_vtable(GdkPixbufModule* module);
 

@@ -5,9 +5,7 @@
 // the headers, any palette and the chosen level's bytes are kept.
 #pragma once
 
-#define GDK_PIXBUF_ENABLE_BACKEND
-#include <gdk-pixbuf/gdk-pixbuf-io.h>
-#undef GDK_PIXBUF_ENABLE_BACKEND
+#include <gdk-pixbuf/gdk-pixbuf-io.h>  // with GDK_PIXBUF_ENABLE_BACKEND, defined for every file of the module
 
 #include <cstddef>
 #include <cstdint>
