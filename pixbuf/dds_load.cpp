@@ -186,7 +186,8 @@ bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
   levelHeight_ = range.height;
   stage_ = Stage::kLevel;
   // A file of known size holds the level's bytes (the headers were read against its size).
-  held_.reserve(fileSize_ != kUnknownSize ? levelEnd_ : static_cast<size_t>(std::min<uint64_t>(levelEnd_, kReserveAtMost)));
+  const size_t limit = HeldLimit();
+  held_.reserve(fileSize_ != kUnknownSize ? limit : static_cast<size_t>(std::min<uint64_t>(limit, kReserveAtMost)));
   return true;
 }
 
