@@ -13,5 +13,5 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 "$here/bench/make_bc7_dds.py" "$work/big.dds" 4096 1
 /usr/bin/python3 "$here/bench/make_bc7_dds.py" "$work/big_mips.dds" 4096 13
-codec=$("$build/codec_decode_time" "$work/big.dds" 9)
-GDK_PIXBUF_MODULE_FILE=$build/loaders.cache /usr/bin/python3 "$here/bench/pixbuf/pixbuf_bench.py" "$work" "$codec"
+GDK_PIXBUF_MODULE_FILE=$build/loaders.cache /usr/bin/python3 "$here/bench/pixbuf/pixbuf_bench.py" "$work" \
+  "$build/codec_decode_time"

@@ -1,5 +1,6 @@
 """The gdk-pixbuf module's speed and memory rows, in one process (GDK_PIXBUF_MODULE_FILE set by
-bench/pixbuf-bench.sh): pixbuf_bench.py WORK_DIR CODEC_MS."""
+bench/pixbuf-bench.sh): pixbuf_bench.py WORK_DIR CODEC_DECODE_TIME_PROGRAM. Each row and its baseline
+are timed in turns over several rounds, the best of each kept, so a busy machine's drift falls on both."""
 import subprocess
 import sys
 import time
@@ -10,7 +11,7 @@ import gi
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf  # noqa: E402
 
-work, codec_ms = Path(sys.argv[1]), float(sys.argv[2])
+work, codec_time = Path(sys.argv[1]), sys.argv[2]
 flat, mips = str(work / "big.dds"), str(work / "big_mips.dds")
 
 
@@ -29,13 +30,22 @@ def read_in_pieces(path):
             pass
 
 
-whole = best_ms(lambda: GdkPixbuf.Pixbuf.new_from_file(flat))
+def in_turns(first, second, rounds=5):
+    bests = [float("inf"), float("inf")]
+    for _ in range(rounds):
+        bests = [min(bests[0], first()), min(bests[1], second())]
+    return bests
+
+
+whole, codec_ms = in_turns(lambda: best_ms(lambda: GdkPixbuf.Pixbuf.new_from_file(flat), 5),
+                           lambda: float(subprocess.run([codec_time, flat, "5"], capture_output=True, text=True,
+                                                        check=True).stdout))
 fresh = best_ms(lambda: GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, True, 8, 4096, 4096).fill(0))
 print(f"new_from_file 4096^2 BC7: {whole:.1f} ms; the codec's RGBA decode on all cores {codec_ms:.1f} ms: "
       f"{whole / codec_ms:.2f} x (target 1.5 x); gdk-pixbuf's own share apart: a fresh 4096^2 pixbuf "
       f"written once {fresh:.1f} ms")
-scaled = best_ms(lambda: GdkPixbuf.Pixbuf.new_from_file_at_scale(mips, 256, 256, True))
-reading = best_ms(lambda: read_in_pieces(mips))
+scaled, reading = in_turns(lambda: best_ms(lambda: GdkPixbuf.Pixbuf.new_from_file_at_scale(mips, 256, 256, True), 5),
+                           lambda: best_ms(lambda: read_in_pieces(mips), 5))
 print(f"new_from_file_at_scale 256 of 4096^2 BC7 with mips: {scaled:.2f} ms = 1/{whole / scaled:.0f} of new_from_file "
       f"(target 1/50); gdk-pixbuf reads the whole file in 64 KiB pieces, {Path(mips).stat().st_size >> 20} MiB, "
       f"{reading:.2f} ms of it, so the module's own share {scaled - reading:.2f} ms = 1/{whole / max(scaled - reading, 1e-3):.0f}")
