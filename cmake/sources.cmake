@@ -5,6 +5,7 @@
 #   BRELLIN_PARALLEL_SOURCES parallel/, the band runner on the process's worker budget
 #   BRELLIN_THUMBNAIL_SOURCES thumbnail/, the level choice, fit and box filter of the desktop tool and the
 #                            shell's thumbnail provider
+#   BRELLIN_QT_HANDLER_SOURCES qt/ but its plug-in object: the Qt handler, for the plug-in and the fuzz target
 #   BRELLIN_INNER_SOURCES    graphics/ with parallel/ and the codec: they hold no host record, so they build at
 #                            any pointer size
 #   BRELLIN_PRODUCT_SOURCES  every layer, as this system builds it
@@ -21,6 +22,8 @@ endif()
 file(GLOB BRELLIN_CODEC_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/dds/*.cpp)
 file(GLOB BRELLIN_PARALLEL_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/parallel/*.cpp)
 file(GLOB BRELLIN_THUMBNAIL_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/thumbnail/*.cpp)
+file(GLOB BRELLIN_QT_HANDLER_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/qt/*.cpp)
+list(FILTER BRELLIN_QT_HANDLER_SOURCES EXCLUDE REGEX "/dds_plugin\\.cpp$")
 file(GLOB BRELLIN_INNER_SOURCES ${brellin_glob_mode} ${BRELLIN_SOURCE_ROOT}/graphics/*.cpp)
 list(APPEND BRELLIN_INNER_SOURCES ${BRELLIN_PARALLEL_SOURCES} ${BRELLIN_CODEC_SOURCES})
 file(GLOB BRELLIN_PRODUCT_SOURCES ${brellin_glob_mode}

@@ -1,5 +1,6 @@
-// The class object DllGetClassObject hands out: it makes providers and keeps the module loaded
-// while locked.
+// The class objects DllGetClassObject hands out, one for each class of the server (the thumbnail
+// provider, the WIC decoder, the property handler): each makes its objects and keeps the module
+// loaded while locked.
 #pragma once
 
 #include <objbase.h>
@@ -7,6 +8,7 @@
 
 namespace brellin::shell {
 
-HRESULT GetProviderClassFactory(REFIID riid, void** object);
+// CLASS_E_CLASSNOTAVAILABLE for a class the server does not make.
+HRESULT GetClassFactory(REFCLSID clsid, REFIID riid, void** object);
 
 }  // namespace brellin::shell

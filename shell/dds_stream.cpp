@@ -33,11 +33,15 @@ HRESULT ReadExactly(IStream* stream, uint8_t* into, size_t count) {
   return S_OK;
 }
 
-// Appends count bytes of the stream from offset to into.
-HRESULT ReadFrom(IStream* stream, uint64_t offset, uint64_t count, std::vector<uint8_t>* into) {
+HRESULT SeekTo(IStream* stream, uint64_t offset) {
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(offset);
-  const HRESULT sought = stream->Seek(at, STREAM_SEEK_SET, nullptr);
+  return stream->Seek(at, STREAM_SEEK_SET, nullptr);
+}
+
+// Appends count bytes of the stream from offset to into.
+HRESULT ReadFrom(IStream* stream, uint64_t offset, uint64_t count, std::vector<uint8_t>* into) {
+  const HRESULT sought = SeekTo(stream, offset);
   if (FAILED(sought)) return sought;
   const size_t start = into->size();
   into->reserve(start + static_cast<size_t>(std::min<uint64_t>(count, kReadPieceBytes)));
@@ -53,43 +57,65 @@ HRESULT ReadFrom(IStream* stream, uint64_t offset, uint64_t count, std::vector<u
 
 }  // namespace
 
-HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level) {
+HRESULT ReadStreamHead(IStream* stream, StreamedHead* head) {
   STATSTG stat{};
   HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
   if (FAILED(result)) return result;
-  level->fileSize = stat.cbSize.QuadPart;
-  if (level->fileSize == 0) return kRefused;
+  head->fileSize = stat.cbSize.QuadPart;
+  if (head->fileSize == 0) return kRefused;
 
-  const uint64_t headBytes = std::min<uint64_t>(level->fileSize, dds::kHeadBytes);
-  level->prefix.clear();
-  result = ReadFrom(stream, 0, headBytes, &level->prefix);
+  const uint64_t headBytes = std::min<uint64_t>(head->fileSize, dds::kHeadBytes);
+  head->prefix.clear();
+  result = ReadFrom(stream, 0, headBytes, &head->prefix);
   if (FAILED(result)) return result;
-  const std::vector<uint8_t>& head = level->prefix;
-  if (!dds::ReadInfo(head.data(), head.size(), level->fileSize, &level->info).ok()) return kRefused;
-  const dds::ImageInfo& info = level->info;
-  level->which = {};
-  level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
-  dds::SubresourceRange first{}, range{};
-  if (!dds::LocateSubresource(head.data(), head.size(), level->fileSize, dds::Subresource{}, &first).ok() ||
-      !dds::LocateSubresource(head.data(), head.size(), level->fileSize, level->which, &range).ok()) {
+  dds::SubresourceRange first{};
+  if (!dds::ReadInfo(head->prefix.data(), head->prefix.size(), head->fileSize, &head->info).ok() ||
+      !dds::LocateSubresource(head->prefix.data(), head->prefix.size(), head->fileSize, dds::Subresource{}, &first)
+           .ok() ||
+      first.offset > kMostPrefixBytes) {
+    return kRefused;
+  }
+  // The palette, when there is one, lies between the headers and the first pixel.
+  if (first.offset > headBytes) return ReadFrom(stream, headBytes, first.offset - headBytes, &head->prefix);
+  head->prefix.resize(static_cast<size_t>(first.offset));
+  return S_OK;
+}
+
+HRESULT ReadStreamAt(IStream* stream, uint64_t offset, uint8_t* into, size_t count) {
+  const HRESULT sought = SeekTo(stream, offset);
+  return FAILED(sought) ? sought : ReadExactly(stream, into, count);
+}
+
+HRESULT LocateHeldSubresource(const StreamedHead& head, const dds::Subresource& which, dds::SubresourceRange* range) {
+  if (!dds::LocateSubresource(head.prefix.data(), head.prefix.size(), head.fileSize, which, range).ok()) {
     return kRefused;
   }
   // The ranges are the codec's, checked against the stream's size before anything is allocated.
   // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
-  // their largest) is refused rather than held whole for one small picture.
-  if (first.offset > kMostPrefixBytes || range.bytes > dds::kMaxDecodedBytes || range.bytes > level->fileSize ||
-      range.offset > level->fileSize - range.bytes) {
+  // their largest) is refused rather than held whole.
+  if (range->bytes > dds::kMaxDecodedBytes || range->bytes > head.fileSize ||
+      range->offset > head.fileSize - range->bytes) {
     return kRefused;
   }
-  // The palette, when there is one, lies between the headers and the first pixel.
-  if (first.offset > headBytes) {
-    result = ReadFrom(stream, headBytes, first.offset - headBytes, &level->prefix);
-    if (FAILED(result)) return result;
-  } else {
-    level->prefix.resize(static_cast<size_t>(first.offset));
-  }
-  level->rows.clear();
-  return ReadFrom(stream, range.offset, range.bytes, &level->rows);
+  return S_OK;
+}
+
+HRESULT ReadSubresource(IStream* stream, const StreamedHead& head, const dds::Subresource& which,
+                        std::vector<uint8_t>* rows) {
+  dds::SubresourceRange range{};
+  const HRESULT located = LocateHeldSubresource(head, which, &range);
+  if (FAILED(located)) return located;
+  rows->clear();
+  return ReadFrom(stream, range.offset, range.bytes, rows);
+}
+
+HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level) {
+  const HRESULT result = ReadStreamHead(stream, level);
+  if (FAILED(result)) return result;
+  const dds::ImageInfo& info = level->info;
+  level->which = {};
+  level->which.mip = thumbnail::ThumbnailSourceLevel(info.width, info.height, info.mipLevels, size);
+  return ReadSubresource(stream, *level, level->which, &level->rows);
 }
 
 }  // namespace brellin::shell

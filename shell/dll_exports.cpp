@@ -5,7 +5,6 @@
 #include <string>
 
 #include "shell/class_factory.h"
-#include "shell/clsid.h"
 #include "shell/module_state.h"
 #include "shell/registration.h"
 
@@ -22,8 +21,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserv
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
-  if (clsid != kProviderClsid) return CLASS_E_CLASSNOTAVAILABLE;
-  return GetProviderClassFactory(riid, object);
+  return GetClassFactory(clsid, riid, object);
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return ModuleInUse() ? S_FALSE : S_OK; }
@@ -42,7 +40,7 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
       if (path.size() >= 32768) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
       path.resize(path.size() * 2);
     }
-    const HRESULT result = RegisterProvider(path.c_str());
+    const HRESULT result = RegisterServer(ModuleInstance(), path.c_str());
     if (SUCCEEDED(result)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return result;
   } catch (...) {
@@ -52,7 +50,7 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
   try {
-    const HRESULT result = UnregisterProvider();
+    const HRESULT result = UnregisterServer(ModuleInstance());
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return result;
   } catch (...) {

@@ -1,13 +1,13 @@
-// The provider's registration, per user under HKEY_CURRENT_USER\Software\Classes, so installing
-// needs no administrator: the class with its in-process server, and the thumbnail handler entry
-// of .dds. Removal takes away exactly that.
+// The server's registration: the rows of shell/registry.tsv, compiled into the DLL as a resource,
+// written with the module's path, and removed again value by value. All under
+// HKEY_LOCAL_MACHINE, so registering and removing need an administrator.
 #pragma once
 
 #include <windows.h>
 
 namespace brellin::shell {
 
-HRESULT RegisterProvider(const wchar_t* modulePath);
-HRESULT UnregisterProvider();
+HRESULT RegisterServer(HMODULE module, const wchar_t* modulePath);
+HRESULT UnregisterServer(HMODULE module);
 
 }  // namespace brellin::shell

@@ -21,6 +21,8 @@ rules=(
   # The desktop tool and the shell's thumbnail provider stand on the codec alone.
   "desktop:desktop thumbnail parallel dds"
   "shell:shell thumbnail parallel dds"
+  # The Qt image-format plug-in likewise.
+  "qt:qt thumbnail parallel dds"
   # The gdk-pixbuf loader module likewise.
   "pixbuf:pixbuf thumbnail parallel dds"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
@@ -40,7 +42,8 @@ for rule in "${rules[@]}"; do
       echo "FAIL: $file:$line includes $included, above or beside $folder/"
       status=1
     fi
-  done < <(grep -rnoE --include='*.h' --include='*.cpp' '^#include "[^"]+"' "$folder" | sed -E 's/#include "([^"]+)"/\1/')
+  done < <(grep -rnoE --include='*.h' --include='*.cpp' '^#include "[^"]+"' "$folder" | sed -E 's/#include "([^"]+)"/\1/' |
+           grep -vE ':[^/]+\.moc$')  # moc's output for the file itself
 done
 [ $status -eq 0 ] && echo "layers ok"
 exit $status

@@ -1,4 +1,4 @@
-"""BrellinThumbnails.dll under wine64, as Explorer uses it: registered per user by regsvr32, found
+"""BrellinShell.dll's thumbnail provider under wine64, as Explorer uses it: registered by regsvr32, found
 through the .dds thumbnail slot, made with CoCreateInstance, initialised with a stream over a file.
 Its bitmaps are checked against the fixtures' expected RGBA and a box filter by its definition."""
 import os
@@ -16,17 +16,14 @@ from test_thumbnail import dds_header  # noqa: E402
 
 WINE = os.environ.get("WINE64", "/usr/lib/wine/wine64")
 BUILD = Path(os.environ["THUMBNAILS_BUILD"])
-DLL = BUILD / "BrellinThumbnails.dll"
+DLL = BUILD / "BrellinShell.dll"
 CLIENT = BUILD / "thumbnail_client.exe"
 CORPUS = Path(__file__).resolve().parent.parent.parent / "fuzz" / "corpus"
 
 CLSID = "{6e9ce7f3-7b44-4cda-b136-0cee37c83bfb}"
-CLASS_KEY = rf"HKCU\Software\Classes\CLSID\{CLSID}"
-EXTENSION_KEY = r"HKCU\Software\Classes\.dds"
+CLASS_KEY = rf"HKLM\Software\Classes\CLSID\{CLSID}"
+EXTENSION_KEY = r"HKLM\Software\Classes\.dds"
 HANDLER_KEY = EXTENSION_KEY + r"\ShellEx\{e357fccd-a995-4576-b01f-234630154e96}"
-# wine's HKEY_CLASSES_ROOT is the machine's classes alone, not merged with the user's as on
-# Windows: COM finds the class only through a copy there, made beside regsvr32 and removed after.
-MACHINE_CLASS_KEY = rf"HKLM\Software\Classes\CLSID\{CLSID}"
 WTSAT_RGB, WTSAT_ARGB = 1, 2
 
 
@@ -42,23 +39,21 @@ def windows_path(path):
 
 
 def key_exists(key):
-    return wine("reg", "query", key, check=False).returncode == 0
+    return wine("reg", "query", key, "/reg:64", check=False).returncode == 0
 
 
 def register():
     wine("regsvr32", "/s", DLL)
-    wine("reg", "copy", CLASS_KEY, MACHINE_CLASS_KEY, "/s", "/f")
 
 
 def unregister():
     wine("regsvr32", "/s", "/u", DLL)
-    wine("reg", "delete", MACHINE_CLASS_KEY, "/f", check=False)
 
 
 def setUpModule():
-    # A .dds key of the user's own before the provider comes: its values must outlive removal.
-    wine("reg", "add", EXTENSION_KEY, "/ve", "/d", "ddsfile", "/f")
-    wine("reg", "add", EXTENSION_KEY, "/v", "Content Type", "/d", "image/vnd-ms.dds", "/f")
+    # A .dds key of another program's before the provider comes: its values must outlive removal.
+    wine("reg", "add", EXTENSION_KEY, "/ve", "/d", "ddsfile", "/f", "/reg:64")
+    wine("reg", "add", EXTENSION_KEY, "/v", "Content Type", "/d", "image/vnd-ms.dds", "/f", "/reg:64")
     register()
 
 
@@ -236,7 +231,7 @@ class Registration(unittest.TestCase):
             for key in (CLASS_KEY, HANDLER_KEY, EXTENSION_KEY + r"\ShellEx"):
                 with self.subTest(key):
                     self.assertFalse(key_exists(key))
-            kept = wine("reg", "query", EXTENSION_KEY, "/s").stdout
+            kept = wine("reg", "query", EXTENSION_KEY, "/s", "/reg:64").stdout
             self.assertIn("ddsfile", kept)
             self.assertIn("image/vnd-ms.dds", kept)
         finally:
@@ -246,10 +241,10 @@ class Registration(unittest.TestCase):
         unregister()
         try:
             other = "{00000000-1111-2222-3333-444444444444}"
-            wine("reg", "add", HANDLER_KEY, "/ve", "/d", other, "/f")
+            wine("reg", "add", HANDLER_KEY, "/ve", "/d", other, "/f", "/reg:64")
             wine("regsvr32", "/s", "/u", DLL)
-            self.assertIn(other, wine("reg", "query", HANDLER_KEY).stdout)
-            wine("reg", "delete", EXTENSION_KEY + r"\ShellEx", "/f")
+            self.assertIn(other, wine("reg", "query", HANDLER_KEY, "/reg:64").stdout)
+            wine("reg", "delete", EXTENSION_KEY + r"\ShellEx", "/f", "/reg:64")
         finally:
             register()
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr wchar_t kHandlerKey[] = L"Software\\Classes\\.dds\\ShellEx\\{e357fccd-a995-4576-b01f-234630154e96}";
+constexpr wchar_t kHandlerKey[] = L".dds\\ShellEx\\{e357fccd-a995-4576-b01f-234630154e96}";
 
 std::wstring Wide(const char* text) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
@@ -42,7 +42,7 @@ std::string Narrow(const std::wstring& text) {
 bool ReadString(const std::wstring& key, const wchar_t* name, std::wstring* value) {
   wchar_t buffer[2048] = {};
   DWORD bytes = sizeof buffer - sizeof(wchar_t);
-  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &bytes) != ERROR_SUCCESS) {
     return false;
   }
   *value = buffer;
@@ -54,7 +54,7 @@ bool ResolveProvider(CLSID* clsid, std::wstring* server, std::wstring* threading
   std::wstring text;
   if (!ReadString(kHandlerKey, nullptr, &text)) return false;
   if (FAILED(CLSIDFromString(text.c_str(), clsid))) return false;
-  const std::wstring serverKey = L"Software\\Classes\\CLSID\\" + text + L"\\InprocServer32";
+  const std::wstring serverKey = L"CLSID\\" + text + L"\\InprocServer32";
   return ReadString(serverKey, nullptr, server) && ReadString(serverKey, L"ThreadingModel", threading);
 }
 
@@ -71,7 +71,7 @@ int Registered(const char* dll) {
   return lstrcmpiW(server.c_str(), expected) == 0 && threading == L"Apartment" ? 0 : 1;
 }
 
-HMODULE ProviderModule() { return GetModuleHandleW(L"BrellinThumbnails.dll"); }
+HMODULE ProviderModule() { return GetModuleHandleW(L"BrellinShell.dll"); }
 
 HRESULT CanUnloadNow() {
   const HMODULE module = ProviderModule();
