@@ -199,13 +199,19 @@ Status BumpFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   return UnsupportedFormat(FormatOrigin::kBitMasks, pf.bitCount);
 }
 
-Status PaletteOfBitCount(uint32_t bitCount, PixelFormatInfo* info) {
-  if (bitCount == 8) return FormatInfo(F::kP8, info);
+// P8's palette entries hold an alpha in their fourth byte only where the header says the pixels
+// have one: many writers leave that byte 0 or keep flags there. A8P8 has an alpha byte of its own.
+bool PaletteEntriesHaveAlpha(const PixelFormat& pf) { return (pf.flags & kPixelAlphaPixels) != 0; }
+
+Status PaletteOfBitCount(uint32_t bitCount, const PixelFormat& pf, PixelFormatInfo* info) {
   if (bitCount == 16) return FormatInfo(F::kA8P8, info);
-  return UnsupportedFormat(FormatOrigin::kBitMasks, bitCount);
+  if (bitCount != 8) return UnsupportedFormat(FormatOrigin::kBitMasks, bitCount);
+  const Status status = FormatInfo(F::kP8, info);
+  info->paletteAlpha = PaletteEntriesHaveAlpha(pf);
+  return status;
 }
 
-Status PaletteFormat(const PixelFormat& pf, PixelFormatInfo* info) { return PaletteOfBitCount(pf.bitCount, info); }
+Status PaletteFormat(const PixelFormat& pf, PixelFormatInfo* info) { return PaletteOfBitCount(pf.bitCount, pf, info); }
 
 Status FourCcFormat(const PixelFormat& pf, PixelFormatInfo* info) {
   Format format;
@@ -254,7 +260,8 @@ AlphaMode ReadAlphaMode(const Container& container, Format format) {
     return kDx10AlphaModes[recorded - 1];
   }
   const FormatRow& row = RowOf(format);
-  if (!row.hasAlpha()) return AlphaMode::kNone;
+  const bool paletteAlpha = format == F::kP8 && PaletteEntriesHaveAlpha(container.header.pixelFormat);
+  if (!row.hasAlpha() && !paletteAlpha) return AlphaMode::kNone;
   return row.premultiplied() ? AlphaMode::kPremultiplied : AlphaMode::kStraight;
 }
 
@@ -266,7 +273,7 @@ bool FindNarrowReading(const Container& container, NarrowReading* reading) {
     // P8 and A8P8 as declared: a cut A8P8 file is not a P8 one.
     if (pf.bitCount == 8 || (pf.bitCount == 16 && (pf.flags & kPixelAlphaPixels) != 0)) return false;
     reading->wholeFile = true;
-    return IsOk(PaletteOfBitCount(8, &reading->format));
+    return IsOk(PaletteOfBitCount(8, pf, &reading->format));
   }
   if ((pf.flags & (kPixelLuminance | kPixelFourCc | kPixelRgb)) != kPixelLuminance) return false;
   if (pf.redMask != 0xFF0000 || pf.greenMask != 0xFF00 || pf.blueMask != 0xFF) return false;

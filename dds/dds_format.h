@@ -66,6 +66,8 @@ struct PixelFormatInfo {
   uint32_t unitHeight;
   uint32_t unitBytes;
   bool hasPalette;
+  bool paletteAlpha;   // kPalette8: the entries' fourth bytes are the alpha (else it is 255)
+  bool premultiplied;  // the colours are stored multiplied by the alpha (DX10 alpha mode 2, DXT2, DXT4)
 
   // kMasked: red, green, blue fields (luminance: the grey field is red), the alpha field (absent:
   // 255), the value written for an absent colour and whether the red field is a luminance shown

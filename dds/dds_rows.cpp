@@ -37,8 +37,8 @@ using RowFunction = void (*)(const uint8_t* source, uint8_t* target, const RowCo
 
 // Each row writer is a template of the sink's layout (sink_layouts.h) and hands every pixel's
 // alpha to its Put; the layouts that do not store it drop it, and with it the work of computing
-// it, at compile time. Formats of more than 8 bits a channel give a float layout (L::kFloat)
-// their full values through PutFloats.
+// it, at compile time. Formats of more than 8 bits a channel give the layouts that take them
+// (L::kFullValues) their full values, as floats, through PutFloats.
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAlpha = 3;
 
 // --- 8-bit channels in byte order -------------------------------------------------------
@@ -88,7 +88,7 @@ template <class L, int kBytes, bool kWide>
 void MaskedRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += L::kBytes) {
     const uint32_t pixel = LoadPixel<kBytes>(s);
-    if constexpr (L::kFloat && kWide) {
+    if constexpr (L::kFullValues && kWide) {
       L::PutFloats(d, FieldFloat(c, kRed, pixel), FieldFloat(c, kGreen, pixel), FieldFloat(c, kBlue, pixel),
                    FieldFloat(c, kAlpha, pixel));
       continue;
@@ -152,16 +152,16 @@ inline uint32_t ChannelToFloatBits(const uint8_t* p) {
 
 // The layout's value of a channel: its byte, or its float's bits.
 template <class L>
-using ChannelValue = std::conditional_t<L::kFloat, uint32_t, uint8_t>;
+using ChannelValue = std::conditional_t<L::kFullValues, uint32_t, uint8_t>;
 
 template <class L, ChannelType kType, int kSize>
 void ChannelsRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   const uint32_t count = c.format->channelCount;
   using Value = ChannelValue<L>;
-  Value values[6] = {0, 0, 0, 0, 0, L::kFloat ? Value(kOneFloatBits) : Value(255)};
+  Value values[6] = {0, 0, 0, 0, 0, L::kFullValues ? Value(kOneFloatBits) : Value(255)};
   for (uint32_t x = 0; x < c.width; ++x, d += L::kBytes) {
     for (uint32_t i = 0; i < count; ++i, s += kSize) {
-      if constexpr (L::kFloat) {
+      if constexpr (L::kFullValues) {
         values[i] = ChannelToFloatBits<kType>(s);
       } else {
         values[i] = ChannelToByte<kType>(s);
@@ -169,7 +169,7 @@ void ChannelsRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
     }
     const Value red = values[c.channelIndex[kRed]], green = values[c.channelIndex[kGreen]];
     const Value blue = values[c.channelIndex[kBlue]], alpha = values[c.channelIndex[kAlpha]];
-    if constexpr (L::kFloat) {
+    if constexpr (L::kFullValues) {
       L::PutFloats(d, red, green, blue, alpha);
     } else {
       L::Put(d, red, green, blue, alpha);
@@ -202,7 +202,8 @@ void FourHalvesRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
 
 // --- palettes -----------------------------------------------------------------------------
 
-// P8 takes the entry's alpha; A8P8 holds the index in its low byte and its own alpha above it.
+// P8 takes the entry's alpha (255 unless the header gives the pixels one); A8P8 holds the index
+// in its low byte and its own alpha above it.
 template <class L, int kBytes>
 void PaletteRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += kBytes, d += L::kBytes) {
@@ -253,7 +254,7 @@ void R11G11B10FloatRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
     const uint32_t red = SmallFloatToFloatBits(0, r >> 6, r & 0x3F, 6);
     const uint32_t green = SmallFloatToFloatBits(0, g >> 6, g & 0x3F, 6);
     const uint32_t blue = SmallFloatToFloatBits(0, b >> 5, b & 0x1F, 5);
-    if constexpr (L::kFloat) {
+    if constexpr (L::kFullValues) {
       L::PutFloats(d, red, green, blue, kOneFloatBits);
     } else {
       L::Put(d, FloatBitsToByte(red), FloatBitsToByte(green), FloatBitsToByte(blue), 255);
@@ -266,7 +267,7 @@ void R9G9B9E5Row(const uint8_t* s, uint8_t* d, const RowContext& c) {
   for (uint32_t x = 0; x < c.width; ++x, s += 4, d += L::kBytes) {
     const uint32_t p = LoadLe32(s);
     const uint32_t e = p >> 27, red = p & 0x1FF, green = p >> 9 & 0x1FF, blue = p >> 18 & 0x1FF;
-    if constexpr (L::kFloat) {
+    if constexpr (L::kFullValues) {
       L::PutFloats(d, SharedExponentToFloatBits(red, e), SharedExponentToFloatBits(green, e),
                    SharedExponentToFloatBits(blue, e), kOneFloatBits);
     } else {
@@ -317,7 +318,7 @@ RowFunction MaskedFunction(const PixelFormatInfo& format, const RowContext& c) {
 
 template <class L>
 RowFunction ChannelsFunction(const PixelFormatInfo& format) {
-  if (!L::kFloat && format.channelType == ChannelType::kFloat16 && format.channelCount == 4) {
+  if (!L::kFullValues && format.channelType == ChannelType::kFloat16 && format.channelCount == 4) {
     return FourHalvesRow<L>;
   }
   switch (format.channelType) {
@@ -341,10 +342,13 @@ RowFunction ChannelsFunction(const PixelFormatInfo& format) {
   return nullptr;
 }
 
+// The layouts whose stores of whole 4-byte rows are fast paths of their own.
 template <class L>
 constexpr bool kIsRgba = std::is_same_v<L, RgbaLayout>;
 template <class L>
 constexpr bool kIsBgr = std::is_same_v<L, BgrLayout>;
+template <class L>
+constexpr bool kIsBgrx = std::is_same_v<L, BgrxLayout>;
 
 template <class L>
 RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c) {
@@ -353,7 +357,7 @@ RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c
       return PackedRow<L::PutBgraRow>;
     case PixelDecoder::kBgrx32:
       if constexpr (kIsBgr<L>) return PackedRow<PackBgrxRowToBgr>;
-      if constexpr (std::is_same_v<L, BgrxLayout>) return PackedRow<CopyBgrxRowOpaque>;
+      if constexpr (kIsBgrx<L>) return PackedRow<CopyBgrxRowOpaque>;
       return ByteOrderRow<L, 4, 2, 1, 0, -1>;
     case PixelDecoder::kRgba32:
       if constexpr (kIsRgba<L>) return PackedRow<CopyBgrxRow>;
@@ -406,17 +410,17 @@ bool WriteRowImage(const PixelFormatInfo& format, const LevelLayout& level, cons
   if (format.hasPalette) {
     if (palette == nullptr) return false;
     // Entries are red, green, blue, flags (PALETTEENTRY order); a texture palette's flags are its
-    // alpha, as DirectXTex reads P8.
+    // alpha where the header says the pixels have one (A8P8 takes its own).
     const uint8_t* entry = palette;
     for (int i = 0; i < 256; ++i, entry += 4) {
       context.palette[i][0] = entry[2];
       context.palette[i][1] = entry[1];
       context.palette[i][2] = entry[0];
-      context.palette[i][3] = entry[3];
+      context.palette[i][3] = format.paletteAlpha ? entry[3] : 255;
     }
   }
-  const RowFunction row =
-      WithLayout(sink.layout, [&](auto layout) { return ChooseRowFunction<decltype(layout)>(format, context); });
+  const RowFunction row = WithLayout(sink.layout, format.premultiplied,
+                                     [&](auto layout) { return ChooseRowFunction<decltype(layout)>(format, context); });
   if (row == nullptr) return false;
   const uint8_t* source = pixels;
   const size_t rowBytes = static_cast<size_t>(level.rowBytes);

@@ -35,7 +35,7 @@ struct ByteTile {
   }
 };
 
-// BC6H's red, green, blue halves, for a float layout.
+// BC6H's red, green, blue halves, for a layout that takes full values.
 template <class L, HalfBlockFunction kDecode>
 struct HalfTile {
   uint16_t halves[48];
@@ -90,11 +90,11 @@ void WriteBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const
   WriteTiles<L, ByteTile<L, kDecode>>(format, layout, pixels, sink);
 }
 
-// BC6H gives a float layout its halves, and the others their 8-bit reduction.
+// BC6H gives the layouts that take full values its halves, and the others their 8-bit reduction.
 template <class L, BlockFunction kDecode, HalfBlockFunction kDecodeHalves>
 void WriteBc6hBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
                      const PixelSink& sink) {
-  if constexpr (L::kFloat) {
+  if constexpr (L::kFullValues) {
     WriteTiles<L, HalfTile<L, kDecodeHalves>>(format, layout, pixels, sink);
   } else {
     WriteBlocks<L, kDecode>(format, layout, pixels, sink);
@@ -134,7 +134,8 @@ void WriteBlocksOf(const PixelFormatInfo& format, const LevelLayout& level, cons
 
 void WriteBlockImage(const PixelFormatInfo& format, const LevelLayout& level, const uint8_t* pixels,
                      const PixelSink& sink) {
-  WithLayout(sink.layout, [&](auto layout) { WriteBlocksOf<decltype(layout)>(format, level, pixels, sink); });
+  WithLayout(sink.layout, format.premultiplied,
+             [&](auto layout) { WriteBlocksOf<decltype(layout)>(format, level, pixels, sink); });
 }
 
 }  // namespace brellin::dds

@@ -55,6 +55,28 @@ constexpr uint32_t SharedExponentToFloatBits(uint32_t mantissa, uint32_t exponen
                         : RatioToFloatBits(mantissa, uint64_t{1} << (24 - exponent));
 }
 
+// A straightened colour: colour ÷ alpha correctly rounded, as bits of single floats; 0 where the
+// alpha is not above 0 (NaN included) or is infinite, and where the quotient lies below the
+// normal floats. An infinite or NaN colour stays as it is.
+constexpr uint32_t FloatQuotientBits(uint32_t colour, uint32_t alpha) {
+  const uint32_t alphaExponent = alpha >> 23 & 0xFF;
+  if ((alpha & 0x80000000u) != 0 || (alpha & 0x7FFFFFFF) == 0 || alphaExponent == 0xFF) return 0;
+  const uint32_t sign = colour & 0x80000000u;
+  const uint32_t colourExponent = colour >> 23 & 0xFF;
+  if (colourExponent == 0xFF) return colour;
+  if ((colour & 0x7FFFFFFF) == 0) return sign;
+  // Each value is mantissa × 2^(exponent - 150), denormals with exponent 1 and no leading bit.
+  const uint32_t colourMantissa = (colour & 0x7FFFFF) | (colourExponent != 0 ? 0x800000u : 0);
+  const uint32_t alphaMantissa = (alpha & 0x7FFFFF) | (alphaExponent != 0 ? 0x800000u : 0);
+  const int shift = static_cast<int>(colourExponent != 0 ? colourExponent : 1) -
+                    static_cast<int>(alphaExponent != 0 ? alphaExponent : 1);
+  const uint32_t ratio = RatioToFloatBits(colourMantissa, alphaMantissa);
+  const int exponent = static_cast<int>(ratio >> 23) + shift;
+  if (exponent >= 0xFF) return sign | 0x7F800000u;
+  if (exponent <= 0) return sign;
+  return sign | static_cast<uint32_t>(exponent) << 23 | (ratio & 0x7FFFFF);
+}
+
 // v / 255 for every byte: the formats whose values are 8-bit (or read as 8 bits) give these.
 struct ByteFloatTable {
   uint32_t bits[256];

@@ -9,12 +9,18 @@ namespace brellin::dds {
 enum class PixelLayout : uint8_t {
   kBgrx,  // 4 bytes: blue, green, red, and a fourth byte that is not defined to be the alpha
   kBgr,   // 3 bytes: blue, green, red
-  kRgba,  // 4 bytes: red, green, blue, alpha (255 where the format has none)
-  kRgb,   // 3 bytes: red, green, blue (GdkPixbuf's pixels without alpha)
+  // 4 bytes: red, green, blue, alpha (255 where the format has none), the alpha straight: a file
+  // that stores premultiplied colours (DX10 alpha mode 2, DXT2, DXT4) has them divided by it.
+  kRgba,
   // 16 bytes: red, green, blue, alpha as native floats. Floating-point formats give their values
   // unclamped; the others 0 to 1 at their own precision (v / 1023 for 10 bits), read as kRgba
-  // reads them, so that round(clamp(v, 0, 1) × 255) is kRgba's byte. Alpha 1 where there is none.
+  // reads them, so that round(clamp(v, 0, 1) × 255) is kRgba's byte. Alpha 1 where there is none;
+  // straight, as in kRgba.
   kRgbaFloat,
+  // 4 bytes as kRgba, the colours premultiplied by the alpha: as stored for a premultiplied file,
+  // round(colour × alpha ÷ 255) for the others. For outputs that take premultiplied pixels.
+  kRgbaPremultiplied,
+  kRgb,  // 3 bytes: red, green, blue (GdkPixbuf's pixels without alpha)
 };
 
 constexpr uint32_t BytesPerPixel(PixelLayout layout) {

@@ -1,12 +1,13 @@
 // The sink's pixel layouts as types, so every writer is instantiated once per layout with its
 // pixel size and byte order known at compile time: no per-pixel test of the layout. Writers hand
 // Put 8-bit values; where a format holds more than 8 bits a channel, writers of a layout with
-// kFloat give PutFloats the full value instead.
+// kFullValues give PutFloats the full values (the bits of single floats) instead.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "dds/channel_convert.h"
 #include "dds/float_values.h"
 #include "dds/pixel_pack.h"
 #include "dds/pixel_sink.h"
@@ -17,7 +18,7 @@ namespace brellin::dds {
 struct BgrLayout {
   static constexpr uint32_t kBytes = 3;
   static constexpr bool kAlpha = false;
-  static constexpr bool kFloat = false;
+  static constexpr bool kFullValues = false;
   static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
     p[0] = blue;
     p[1] = green;
@@ -32,7 +33,7 @@ struct BgrLayout {
 struct BgrxLayout {
   static constexpr uint32_t kBytes = 4;
   static constexpr bool kAlpha = false;
-  static constexpr bool kFloat = false;
+  static constexpr bool kFullValues = false;
   static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
     p[0] = blue;
     p[1] = green;
@@ -42,11 +43,11 @@ struct BgrxLayout {
   static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { CopyBgrxRow(from, to, count); }
 };
 
-// Red, green, blue and the format's alpha.
+// Red, green, blue and the format's alpha, as stored.
 struct RgbaLayout {
   static constexpr uint32_t kBytes = 4;
   static constexpr bool kAlpha = true;
-  static constexpr bool kFloat = false;
+  static constexpr bool kFullValues = false;
   static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
     p[0] = red;
     p[1] = green;
@@ -60,7 +61,7 @@ struct RgbaLayout {
 struct RgbLayout {
   static constexpr uint32_t kBytes = 3;
   static constexpr bool kAlpha = false;
-  static constexpr bool kFloat = false;
+  static constexpr bool kFullValues = false;
   static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
     p[0] = red;
     p[1] = green;
@@ -74,7 +75,7 @@ struct RgbaFloatLayout {
   static_assert(sizeof(float) == 4, "the sink's floats are single precision");
   static constexpr uint32_t kBytes = 16;
   static constexpr bool kAlpha = true;
-  static constexpr bool kFloat = true;
+  static constexpr bool kFullValues = true;
   static void PutFloats(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
     const uint32_t values[4] = {red, green, blue, alpha};
     std::memcpy(p, values, sizeof values);  // a float has the byte order of its bits
@@ -87,9 +88,87 @@ struct RgbaFloatLayout {
   }
 };
 
-// Calls write with a value of the layout's type: write(BgrLayout{}), and so on.
+// --- the alpha of premultiplied files ----------------------------------------------------
+// A file that stores its colours multiplied by the alpha (DX10 alpha mode 2, DXT2, DXT4) gives the
+// RGBA layouts straight colours, divided by the alpha at the format's full precision before any
+// rounding to bytes; the premultiplied layout takes the others' colours multiplied by it.
+
+// round(colour × 255 ÷ alpha), at most 255 (a colour above its alpha is none a premultiplied
+// picture holds, and shows full); 0 where the alpha is 0.
+inline uint8_t StraightByte(uint32_t colour, uint32_t alpha) {
+  if (alpha == 0) return 0;
+  const uint32_t value = (colour * 255 + alpha / 2) / alpha;
+  return static_cast<uint8_t>(value > 255 ? 255 : value);
+}
+
+// round(colour × alpha ÷ 255): never a tie, 255 being odd.
+inline uint8_t PremultipliedByte(uint32_t colour, uint32_t alpha) {
+  return static_cast<uint8_t>((colour * alpha + 127) / 255);
+}
+
+template <class L>
+void PutEachBgra(const uint8_t* from, uint8_t* to, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i, from += 4, to += L::kBytes) L::Put(to, from[2], from[1], from[0], from[3]);
+}
+
+// kRgba of a premultiplied file.
+struct StraightRgbaLayout {
+  static constexpr uint32_t kBytes = 4;
+  static constexpr bool kAlpha = true;
+  static constexpr bool kFullValues = true;
+  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    if (alpha == 255) return RgbaLayout::Put(p, red, green, blue, alpha);
+    RgbaLayout::Put(p, StraightByte(red, alpha), StraightByte(green, alpha), StraightByte(blue, alpha), alpha);
+  }
+  static void PutFloats(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    RgbaLayout::Put(p, FloatBitsToByte(FloatQuotientBits(red, alpha)), FloatBitsToByte(FloatQuotientBits(green, alpha)),
+                    FloatBitsToByte(FloatQuotientBits(blue, alpha)), FloatBitsToByte(alpha));
+  }
+  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) {
+    PutEachBgra<StraightRgbaLayout>(from, to, count);
+  }
+};
+
+// kRgbaFloat of a premultiplied file: 8-bit colours become colour ÷ alpha, unclamped.
+struct StraightRgbaFloatLayout {
+  static constexpr uint32_t kBytes = 16;
+  static constexpr bool kAlpha = true;
+  static constexpr bool kFullValues = true;
+  static uint32_t Quotient(uint8_t colour, uint8_t alpha) { return alpha == 0 ? 0 : RatioToFloatBits(colour, alpha); }
+  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    if (alpha == 255) return RgbaFloatLayout::Put(p, red, green, blue, alpha);
+    RgbaFloatLayout::PutFloats(p, Quotient(red, alpha), Quotient(green, alpha), Quotient(blue, alpha),
+                               kByteFloats.bits[alpha]);
+  }
+  static void PutFloats(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    RgbaFloatLayout::PutFloats(p, FloatQuotientBits(red, alpha), FloatQuotientBits(green, alpha),
+                               FloatQuotientBits(blue, alpha), alpha);
+  }
+  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) {
+    PutEachBgra<StraightRgbaFloatLayout>(from, to, count);
+  }
+};
+
+// kRgbaPremultiplied of a file with straight alpha (or none, which changes nothing).
+struct PremultipliedRgbaLayout {
+  static constexpr uint32_t kBytes = 4;
+  static constexpr bool kAlpha = true;
+  static constexpr bool kFullValues = false;
+  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    if (alpha == 255) return RgbaLayout::Put(p, red, green, blue, alpha);
+    RgbaLayout::Put(p, PremultipliedByte(red, alpha), PremultipliedByte(green, alpha), PremultipliedByte(blue, alpha),
+                    alpha);
+  }
+  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) {
+    PutEachBgra<PremultipliedRgbaLayout>(from, to, count);
+  }
+};
+
+// Calls write with a value of the layout's type for pixels stored premultiplied or not:
+// write(BgrLayout{}), and so on. The plug-in's BGR and BGRX show the colours as stored: a
+// premultiplied colour is the picture over black.
 template <typename Write>
-decltype(auto) WithLayout(PixelLayout layout, Write&& write) {
+decltype(auto) WithLayout(PixelLayout layout, bool premultiplied, Write&& write) {
   switch (layout) {
     case PixelLayout::kBgr:
       return write(BgrLayout{});
@@ -98,8 +177,13 @@ decltype(auto) WithLayout(PixelLayout layout, Write&& write) {
     case PixelLayout::kRgb:
       return write(RgbLayout{});
     case PixelLayout::kRgbaFloat:
+      if (premultiplied) return write(StraightRgbaFloatLayout{});
       return write(RgbaFloatLayout{});
+    case PixelLayout::kRgbaPremultiplied:
+      if (!premultiplied) return write(PremultipliedRgbaLayout{});
+      break;
     case PixelLayout::kRgba:
+      if (premultiplied) return write(StraightRgbaLayout{});
       break;
   }
   return write(RgbaLayout{});

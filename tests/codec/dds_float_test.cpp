@@ -57,12 +57,17 @@ int ByteOf(float v) {
 }
 
 // Every value of floats, quantised, against the RGBA bytes; a message naming the first difference.
+// One case differs by 1: a premultiplied colour straightened, c ÷ a, whose byte c × 255 ÷ a is a
+// tie the byte path rounds up. The float nearest that quotient lies on either side of the tie.
 ::testing::AssertionResult QuantisesTo(const std::vector<float>& floats, const Bytes& rgba) {
   if (floats.size() != rgba.size()) {
     return ::testing::AssertionFailure() << floats.size() << " floats for " << rgba.size() << " bytes";
   }
   for (size_t i = 0; i < floats.size(); ++i) {
-    if (ByteOf(floats[i]) != rgba[i]) {
+    const int byte = ByteOf(floats[i]);
+    const bool tie = i % 4 != 3 && std::abs(byte - rgba[i]) == 1 &&
+                     std::fabs(static_cast<double>(floats[i]) * 255 - (std::min<int>(byte, rgba[i]) + 0.5)) < 1e-4;
+    if (byte != rgba[i] && !tie) {
       return ::testing::AssertionFailure() << "pixel " << i / 4 << " channel " << i % 4 << ": " << floats[i]
                                            << " quantises to " << ByteOf(floats[i]) << ", RGBA has " << int(rgba[i]);
     }
@@ -109,6 +114,7 @@ TEST(FloatSink, EveryFixtureQuantisesToItsRgbaBytes) {
   for (const auto& row : ReadTable(Fixture("manifest.tsv"))) files.insert(row[0]);
   for (const auto& row : ReadTable(Fixture("generated/generated.tsv"))) files.insert("generated/" + row[0]);
   for (const auto& row : ReadTable(Fixture("subresources/manifest.tsv"))) files.insert(row[0]);
+  for (const auto& row : ReadTable(Fixture("premultiplied/manifest.tsv"))) files.insert("premultiplied/" + row[0]);
   ASSERT_FALSE(files.empty());
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
@@ -128,12 +134,19 @@ bool SameFloat(float got, float want) {
 // The floating-point formats give their stored values, HDR and negatives kept: the generator's
 // readings (numpy's of the half and single floats, exact fractions of R11G11B10 and R9G9B9E5).
 TEST(FloatSink, FloatFormatsGiveTheirValuesUnclamped) {
-  const std::set<codec::Format> floatFormats = {
-      codec::Format::kR16F,          codec::Format::kG16R16F,         codec::Format::kA16B16G16R16F,
-      codec::Format::kR32F,          codec::Format::kG32R32F,         codec::Format::kA32B32G32R32F,
-      codec::Format::kR16Float,      codec::Format::kR16G16B16A16Float, codec::Format::kR32Float,
-      codec::Format::kR32G32B32Float, codec::Format::kR32G32B32A32Float, codec::Format::kR11G11B10Float,
-      codec::Format::kR9G9B9E5SharedExp};
+  const std::set<codec::Format> floatFormats = {codec::Format::kR16F,
+                                                codec::Format::kG16R16F,
+                                                codec::Format::kA16B16G16R16F,
+                                                codec::Format::kR32F,
+                                                codec::Format::kG32R32F,
+                                                codec::Format::kA32B32G32R32F,
+                                                codec::Format::kR16Float,
+                                                codec::Format::kR16G16B16A16Float,
+                                                codec::Format::kR32Float,
+                                                codec::Format::kR32G32B32Float,
+                                                codec::Format::kR32G32B32A32Float,
+                                                codec::Format::kR11G11B10Float,
+                                                codec::Format::kR9G9B9E5SharedExp};
   std::set<codec::Format> seen;
   for (const std::vector<std::string>& row : ReadTable(Fixture("generated/generated.tsv"))) {
     const std::string name = row[0];
@@ -143,7 +156,8 @@ TEST(FloatSink, FloatFormatsGiveTheirValuesUnclamped) {
     if (floatFormats.count(info.format) == 0) continue;
     SCOPED_TRACE(name);
     seen.insert(info.format);
-    const std::vector<float> want = FloatsOf(ReadFile(Fixture("generated/" + name.substr(0, name.size() - 4) + ".rgbaf")));
+    const std::vector<float> want =
+        FloatsOf(ReadFile(Fixture("generated/" + name.substr(0, name.size() - 4) + ".rgbaf")));
     ASSERT_EQ(want.size(), size_t{info.width} * info.height * 4);
     const std::vector<float> got = DecodeBoth(file).floats;
     ASSERT_EQ(got.size(), want.size());
@@ -194,7 +208,8 @@ TEST(FloatSink, Bc6hGivesMesasHalvesUnclamped) {
     const char* text;
     uint32_t dxgi;
   };
-  for (const Table& table : {Table{kBc6hGolden, codec::kDxgiBc6hUf16}, Table{kBc6hSignedGolden, codec::kDxgiBc6hSf16}}) {
+  for (const Table& table :
+       {Table{kBc6hGolden, codec::kDxgiBc6hUf16}, Table{kBc6hSignedGolden, codec::kDxgiBc6hSf16}}) {
     SCOPED_TRACE(table.dxgi);
     const std::vector<std::pair<Bytes, Bytes>> records = GoldenBlocks(table.text);
     ASSERT_FALSE(records.empty());
@@ -312,9 +327,9 @@ TEST(FloatSink, RefusalsLeaveTheSinkAndBandsMatchTheWhole) {
     SinkBuffer rows(9, 10, kFloat, 8);
     for (uint32_t row = 0; row < range.rowCount; ++row) {
       const uint8_t* bytes = image.data() + range.offset + row * range.rowBytes;
-      ASSERT_TRUE(codec::DecodeRows(image.data(), image.size(), image.size(), {}, row, 1, bytes, rows.sink(),
-                                    runs[row % 2])
-                      .ok());
+      ASSERT_TRUE(
+          codec::DecodeRows(image.data(), image.size(), image.size(), {}, row, 1, bytes, rows.sink(), runs[row % 2])
+              .ok());
     }
     EXPECT_EQ(rows.bytes(), whole.bytes());
   }

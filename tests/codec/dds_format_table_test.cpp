@@ -281,6 +281,8 @@ std::vector<LegacyCase> LegacyCases() {
        kStraight},
       {"A8P8", MaskFormat(kPfPalette8 | kPfAlphaPixels, 16, 0, 0, 0, 0), 40, 16, L, kStraight},
       {"P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), 41, 8, L, kNone},
+      // The palette's fourth bytes are its alpha only where the header says so.
+      {"P8", MaskFormat(kPfPalette8 | kPfAlphaPixels, 8, 0, 0, 0, 0), 41, 8, L, kStraight},
       {"L8", MaskFormat(kPfLuminance, 8, 0xFF, 0, 0, 0), 50, 8, L, kNone},
       {"A8L8", MaskFormat(kPfLuminance | kPfAlphaPixels, 16, 0xFF, 0, 0, 0xFF00), 51, 16, L, kStraight},
       {"A4L4", MaskFormat(kPfLuminance | kPfAlphaPixels, 8, 0xF, 0, 0, 0xF0), 52, 8, L, kStraight},

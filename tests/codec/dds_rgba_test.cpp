@@ -115,9 +115,12 @@ std::vector<RgbaCase> Cases() {
       Dxgi("R16G16_UNORM", codec::kDxgiR16G16Unorm, Values16({0xFFFF, 0}), {255, 0, 0, 255}),
       Legacy("R16F", FourCcFormat(111), Values16({0x3800}), {128, 255, 255, 255}),
       Legacy("V8U8", MaskFormat(kPfBumpDuDv, 16, 0xFF, 0xFF00, 0, 0), {0x7F, 0x81}, {255, 0, 0, 255}),
-      // Palettes: P8 takes the entry's fourth byte (DirectXTex's reading), A8P8 its own high byte.
+      // Palettes: P8 is opaque unless the header sets ALPHAPIXELS, then the entry's fourth byte is
+      // its alpha; A8P8 takes its own high byte.
       Legacy("P8", MaskFormat(kPfPalette8, 8, 0, 0, 0, 0), Concat(TestPalette(), {0, 200}),
-             {10, 20, 30, 255, 255, 128, 1, 0}),
+             {10, 20, 30, 255, 255, 128, 1, 255}),
+      Legacy("P8 with ALPHAPIXELS", MaskFormat(kPfPalette8 | kPfAlphaPixels, 8, 0, 0, 0, 0),
+             Concat(TestPalette(), {0, 200}), {10, 20, 30, 255, 255, 128, 1, 0}),
       Legacy("A8P8", MaskFormat(kPfPalette8 | kPfAlphaPixels, 16, 0, 0, 0, 0xFF00),
              Concat(TestPalette(), {200, 0x99, 0, 0x00}), {255, 128, 1, 0x99, 10, 20, 30, 0}),
       // No alpha: pairs and packed floats.
@@ -151,15 +154,15 @@ TEST(RgbaSink, FormatsDecodeWithTheirAlpha) {
   }
 }
 
-// GdkPixbuf's RGB: the colours of the RGBA sink in every format, the edge tiles and pixel pairs of
-// 5 x 3 among them.
-TEST(RgbaSink, RgbHoldsTheRgbaColoursInEveryFormat) {
+// GdkPixbuf's RGB, for formats without alpha: in every format the colours the BGR sink stores (a
+// premultiplied file's over black, as there), the edge tiles and pixel pairs of 5 x 3 among them.
+TEST(RgbaSink, RgbHoldsTheBgrColoursInEveryFormat) {
   for (const FormatCase& f : EveryFormat()) {
     SCOPED_TRACE(testing::Message() << f.name << " " << f.dxgi);
     const Bytes file = MakeFile(f, 5, 3);
-    const Bytes rgba = DecodeTo(file, codec::PixelLayout::kRgba, 5, 3);
-    ASSERT_FALSE(rgba.empty());
-    EXPECT_EQ(DecodeTo(file, codec::PixelLayout::kRgb, 5, 3), ColoursOf(rgba, codec::PixelLayout::kRgba));
+    const Bytes bgr = DecodeTo(file, codec::PixelLayout::kBgr, 5, 3);
+    ASSERT_FALSE(bgr.empty());
+    EXPECT_EQ(DecodeTo(file, codec::PixelLayout::kRgb, 5, 3), ColoursOf(bgr, codec::PixelLayout::kBgr));
   }
 }
 

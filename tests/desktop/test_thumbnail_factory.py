@@ -9,7 +9,7 @@ from pathlib import Path
 
 import numpy
 
-from desktop_support import FIXTURES, area_mean, assert_close_where_visible, codec_rgba, png_pixels
+from desktop_support import FIXTURES, area_mean, assert_close_where_visible, codec_rgba, manifest, png_pixels
 
 PREFIX = Path(os.environ.get("INSTALL_PREFIX", "/usr/local"))
 
@@ -69,6 +69,27 @@ class ThumbnailFactory(unittest.TestCase):
                         longest = {"normal": 128, "large": 256}[size]
                         expected = area_mean(decoded, longest, longest)
                         assert_close_where_visible(self, pixels, expected, tolerance=1)
+
+    def test_thumbnails_have_straight_alpha(self):
+        # Premultiplied files divided by their alpha, P8's palette alpha only under ALPHAPIXELS:
+        # the straight bytes of tests/fixtures/premultiplied/, the pictures smaller than the size.
+        rows = manifest("premultiplied/manifest.tsv")
+        out = Path(self.folder.name, "straight")
+        out.mkdir()
+        done, answers = factory("normal", [FIXTURES / "premultiplied" / row["file"] for row in rows], out,
+                                Path(self.folder.name, "home"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for number, row in enumerate(rows):
+            with self.subTest(row["file"]):
+                self.assertEqual(answers.get(str(number)), "ok")
+                mode, pixels = png_pixels(out / f"{number}.png")
+                expected = numpy.frombuffer((FIXTURES / "premultiplied" / row["expected"]).read_bytes(), numpy.uint8)
+                expected = expected.reshape(pixels.shape[0], pixels.shape[1], 4)
+                if row["alpha"] in ("straight", "premultiplied"):
+                    self.assertEqual(mode, "RGBA")
+                else:
+                    expected = expected[..., :3]
+                self.assertLessEqual(numpy.abs(pixels.astype(int) - expected.astype(int)).max(), int(row["tolerance"]))
 
     def test_a_broken_file_is_a_failure_without_crash_or_hang(self):
         broken = Path(self.folder.name, "broken.dds")

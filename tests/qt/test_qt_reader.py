@@ -1,6 +1,7 @@
 """QImageReader with the plug-in, as any Qt program reads a DDS file: the formats it lists, the size
 before decoding, pixels equal to the codec's, the mip level a scaled size decodes, the images of a
 file, and refusals with the codec's reason."""
+import csv
 import struct
 import subprocess
 import tempfile
@@ -95,6 +96,28 @@ class EveryFixture(unittest.TestCase):
             with self.subTest(path.name):
                 refused += not assert_read_as_the_codec_reads(self, path)
         self.assertGreater(refused, 20)
+
+
+class StraightAlpha(unittest.TestCase):
+    def test_premultiplied_files_and_p8_read_straight(self):
+        # tests/fixtures/premultiplied/: RGBA8888 is straight, so premultiplied files come divided
+        # by their alpha; P8 has alpha only under ALPHAPIXELS, and is RGBX8888 without.
+        folder = FIXTURES / "premultiplied"
+        with open(folder / "manifest.tsv", newline="") as table:
+            rows = list(csv.DictReader(table, delimiter="\t"))
+        for row in rows:
+            with self.subTest(row["file"]):
+                image = QImageReader(str(folder / row["file"])).read()
+                expected = numpy.fromfile(folder / row["expected"], dtype=numpy.uint8)
+                expected = expected.reshape(int(row["height"]), int(row["width"]), 4)
+                actual = pixels(image)
+                if row["alpha"] in ("straight", "premultiplied"):
+                    self.assertEqual(image.format(), RGBA8888)
+                else:
+                    self.assertEqual(image.format(), RGBX8888)
+                    actual, expected = actual[..., :3], expected[..., :3]
+                difference = numpy.abs(actual.astype(int) - expected.astype(int)).max()
+                self.assertLessEqual(difference, int(row["tolerance"]))
 
 
 class FromMemory(unittest.TestCase):

@@ -144,6 +144,25 @@ class Thumbnails(unittest.TestCase):
         self.assertEqual(self.unload, 0)
 
 
+class StraightAlpha(unittest.TestCase):
+    def test_premultiplied_files_and_p8_give_their_straight_pixels(self):
+        # tests/fixtures/premultiplied/: premultiplied files divided by their alpha, P8's palette
+        # alpha only under ALPHAPIXELS; every picture smaller than the size, so taken whole.
+        rows = manifest("premultiplied/manifest.tsv")
+        answers, _ = thumbnails([(FIXTURES / "premultiplied" / row["file"], 256) for row in rows])
+        for row, answer in zip(rows, answers):
+            with self.subTest(row["file"]):
+                self.assertEqual(answer["hr"], 0)
+                expected = numpy.fromfile(FIXTURES / "premultiplied" / row["expected"], dtype=numpy.uint8)
+                expected = expected.reshape(int(row["height"]), int(row["width"]), 4).copy()
+                has_alpha = row["alpha"] in ("straight", "premultiplied")
+                self.assertEqual(answer["alpha"], WTSAT_ARGB if has_alpha else WTSAT_RGB)
+                if not has_alpha:
+                    expected[..., 3] = 255
+                difference = numpy.abs(answer["pixels"].astype(int) - expected.astype(int)).max()
+                self.assertLessEqual(difference, int(row["tolerance"]))
+
+
 def codec_refuses(path):
     """Some of the fuzz corpus's bad files are read as their writer meant them (a wrong header
     size, redundant flags): only those the codec's own decode refuses are bad here."""

@@ -153,6 +153,32 @@ class Decoding(unittest.TestCase):
                 numpy.testing.assert_array_equal(cut, expected[y:y + h, x:x + w, :3])
 
 
+class StraightAlpha(unittest.TestCase):
+    def test_premultiplied_files_and_p8_decode_straight(self):
+        # tests/fixtures/premultiplied/: 32bppBGRA is straight, so premultiplied files come divided
+        # by their alpha; P8 has alpha only under ALPHAPIXELS.
+        rows = manifest("premultiplied/manifest.tsv")
+        with tempfile.TemporaryDirectory() as folder:
+            listing = Path(folder, "cases.tsv")
+            files = [windows_path(FIXTURES / "premultiplied" / row["file"]) for row in rows]
+            listing.write_text("".join(f"{file}\tname\n" for file in files))
+            out = wine(CLIENT, "decode", windows_path(folder), windows_path(listing)).stdout.split("\n")
+            forms = {int(fields[1]): fields[6] for fields in map(str.split, out) if fields and fields[0] == "frame"}
+            for index, row in enumerate(rows):
+                with self.subTest(row["file"]):
+                    width, height = int(row["width"]), int(row["height"])
+                    expected = numpy.fromfile(FIXTURES / "premultiplied" / row["expected"], dtype=numpy.uint8)
+                    expected = expected.reshape(height, width, 4)
+                    whole = bgra_to_rgba(numpy.fromfile(Path(folder, f"{index}.0.whole"), dtype=numpy.uint8), width,
+                                         height)
+                    has_alpha = row["alpha"] in ("straight", "premultiplied")
+                    self.assertEqual(forms[index], "bgra" if has_alpha else "bgr")
+                    if not has_alpha:
+                        expected, whole = expected[..., :3], whole[..., :3]
+                    difference = numpy.abs(whole.astype(int) - expected.astype(int)).max()
+                    self.assertLessEqual(difference, int(row["tolerance"]))
+
+
 def transform_cases(cases):
     with tempfile.TemporaryDirectory() as folder:
         listing = Path(folder, "cases.tsv")

@@ -108,5 +108,7 @@ def Header(width, height, pixel_format, pitch=None, linear_size=None, mips=0, de
     return b"DDS " + head
 
 
-def Dx10Extension(dxgi_format, array_size=1, cube=False):
-    return struct.pack("<5I", dxgi_format, DX10_TEXTURE2D, DX10_MISC_TEXTURECUBE if cube else 0, array_size, 0)
+def Dx10Extension(dxgi_format, array_size=1, cube=False, alpha_mode=0):
+    """alpha_mode: the second flags' alpha mode (1 straight, 2 premultiplied, 3 opaque, 4 custom)."""
+    return struct.pack("<5I", dxgi_format, DX10_TEXTURE2D, DX10_MISC_TEXTURECUBE if cube else 0, array_size,
+                       alpha_mode)
