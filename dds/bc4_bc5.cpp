@@ -1,5 +1,6 @@
 // BC4 (ATI1, red) and BC5 (ATI2, red + green) blocks, unsigned and signed (SNORM).
-// The formats store no blue (nor green for BC4): those channels are written as 0, alpha 255.
+// The formats store no blue (nor green for BC4): those channels are written as 0, alpha 255; the
+// format table's sources then show BC4's red as grey.
 #include "dds/alpha_block.h"
 #include "dds/bc3_bc5_ssse3.h"
 #include "dds/block_decoders.h"

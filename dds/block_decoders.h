@@ -17,7 +17,7 @@ void DecodeBc1Block(const uint8_t* block, uint8_t* tile);
 void DecodeBc2Block(const uint8_t* block, uint8_t* tile);
 // DXT4/DXT5 (16 bytes): interpolated alpha; the colour half is always in 4-colour mode.
 void DecodeBc3Block(const uint8_t* block, uint8_t* tile);
-// ATI1/BC4 (8 bytes): red only; green and blue are 0, alpha 255.
+// ATI1/BC4 (8 bytes): the tile holds red only, green and blue 0, alpha 255; the format table shows it grey.
 void DecodeBc4Block(const uint8_t* block, bool isSigned, uint8_t* tile);
 // ATI2/BC5 (16 bytes): red then green; blue is 0, alpha 255.
 void DecodeBc5Block(const uint8_t* block, bool isSigned, uint8_t* tile);

@@ -25,11 +25,46 @@ void Bc6hSigned(const uint8_t* block, uint8_t* tile) { DecodeBc6hBlock(block, tr
 void Bc6hHalvesUnsigned(const uint8_t* block, uint16_t* halves) { DecodeBc6hBlockHalves(block, false, halves); }
 void Bc6hHalvesSigned(const uint8_t* block, uint16_t* halves) { DecodeBc6hBlockHalves(block, true, halves); }
 
-// A decoded block: 8-bit texels of blue, green, red, alpha.
+// The format's sources of red, green, blue when they are not the tile's own (BC4's one channel in
+// all three): each tile's texels are rewritten before they are copied.
+struct TileSources {
+  bool remap = false;
+  int8_t offset[3];  // the tile byte of each colour's source, -1 for a constant
+  uint8_t constant[3];
+};
+
+TileSources SourcesOf(const PixelFormatInfo& format) {
+  TileSources t;
+  for (int i = 0; i < 3; ++i) {
+    const uint8_t source = format.sources[i];
+    const bool stored = source < 3;
+    t.offset[i] = stored ? static_cast<int8_t>(2 - source) : int8_t{-1};  // the tile is blue, green, red, alpha
+    t.constant[i] = source == kSourceFull ? 255 : 0;
+    t.remap = t.remap || source != i;
+  }
+  return t;
+}
+
+void RemapTile(const TileSources& t, uint8_t* tile) {
+  for (int texel = 0; texel < 16; ++texel, tile += 4) {
+    uint8_t colour[3];
+    for (int i = 0; i < 3; ++i) colour[i] = t.offset[i] < 0 ? t.constant[i] : tile[t.offset[i]];
+    tile[2] = colour[0];
+    tile[1] = colour[1];
+    tile[0] = colour[2];
+  }
+}
+
+// A decoded block: 8-bit texels of blue, green, red, alpha, mapped to the colours shown.
 template <class L, BlockFunction kDecode>
 struct ByteTile {
+  explicit ByteTile(const PixelFormatInfo& format) : sources(SourcesOf(format)) {}
+  TileSources sources;
   alignas(16) uint8_t texels[64];
-  void Decode(const uint8_t* block) { kDecode(block, texels); }
+  void Decode(const uint8_t* block) {
+    kDecode(block, texels);
+    if (sources.remap) RemapTile(sources, texels);
+  }
   void PutRow(uint32_t row, uint8_t* target, uint32_t columns) const {
     L::PutBgraRow(texels + 16 * row, target, columns);
   }
@@ -38,6 +73,7 @@ struct ByteTile {
 // BC6H's red, green, blue halves, for a layout that takes full values.
 template <class L, HalfBlockFunction kDecode>
 struct HalfTile {
+  explicit HalfTile(const PixelFormatInfo&) {}  // BC6H shows its three colours as they are
   uint16_t halves[48];
   void Decode(const uint8_t* block) { kDecode(block, halves); }
   void PutRow(uint32_t row, uint8_t* target, uint32_t columns) const {
@@ -69,7 +105,7 @@ void WriteTiles(const PixelFormatInfo& format, const LevelLayout& layout, const 
   const uint32_t lastColumns = layout.width - (blocksAcross - 1) * 4;
   const ptrdiff_t pitch = sink.pitch;
   const uint8_t* blockRow = pixels;
-  Tile tile;
+  Tile tile(format);
   for (uint32_t by = 0; by < layout.rowCount; ++by, blockRow += static_cast<size_t>(layout.rowBytes)) {
     const uint32_t top = by * 4;
     const uint32_t rows = layout.height - top < 4 ? layout.height - top : 4;

@@ -21,7 +21,17 @@ constexpr FormatStorage Unit(D decoder, uint8_t width, uint8_t height, uint8_t b
   return storage;
 }
 
-constexpr FormatStorage Block(D decoder, uint8_t bytes) { return Unit(decoder, 4, 4, bytes); }
+// A block decoder's tile holds red, green, blue as the format names them; sources map them to the
+// colours shown, as for kChannels.
+constexpr FormatStorage Block(D decoder, uint8_t bytes, uint8_t red = 0, uint8_t green = 1, uint8_t blue = 2) {
+  FormatStorage storage = Unit(decoder, 4, 4, bytes);
+  storage.sources[0] = red;
+  storage.sources[1] = green;
+  storage.sources[2] = blue;
+  return storage;
+}
+// One stored channel (BC4) shown grey.
+constexpr FormatStorage GreyBlock(D decoder) { return Block(decoder, 8, 0, 0, 0); }
 constexpr FormatStorage Pair(D decoder) { return Unit(decoder, 2, 1, 4); }
 constexpr FormatStorage Pixel(D decoder, uint8_t bytes) { return Unit(decoder, 1, 1, bytes); }
 
@@ -67,8 +77,10 @@ constexpr FormatStorage Channels(T type, uint8_t count, uint8_t red, uint8_t gre
   return storage;
 }
 
-// Channels 0, 1, 2 of count channels; the absent ones are zero.
+// Channels 0, 1, 2 of count channels; the absent ones are zero, but a lone channel is grey: a
+// single value (height, roughness, a mask) is a brightness to whoever looks at it.
 constexpr FormatStorage ChannelsRgb(T type, uint8_t count) {
+  if (count == 1) return Channels(type, 1, 0, 0, 0);
   return Channels(type, count, 0, count > 1 ? 1 : kSourceZero, count > 2 ? 2 : kSourceZero);
 }
 
@@ -81,9 +93,10 @@ constexpr FormatStorage kBgrx8Bytes = Masks(32, 0xFF0000, 0xFF00, 0xFF, 0);
 constexpr FormatStorage kRgb10A2 = Masks(32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000);
 
 // TYPELESS data reads as the UNORM form where one exists, else as FLOAT; UINT and SINT data,
-// which have no range of their own, read as UNORM and SNORM of their width. An absent colour is 0
-// but where the texture library reads the format and shows its maximum (G16R16's blue, the
-// legacy float formats', A8's colours).
+// which have no range of their own, read as UNORM and SNORM of their width. A format of one colour
+// channel the texture library does not read (BC4, R8, R16, R32) is grey; one of two keeps red and
+// green. An absent colour is 0 but where the texture library reads the format and shows its
+// maximum (G16R16's blue, the legacy float formats', A8's colours).
 constexpr FormatRow kRows[] = {
     {F::kR32G32B32A32Typeless, "R32G32B32A32_TYPELESS", ChannelsRgb(T::kFloat32, 4), kNone, kHasAlpha},
     {F::kR32G32B32A32Float, "R32G32B32A32_FLOAT", ChannelsRgb(T::kFloat32, 4), kNone, kHasAlpha},
@@ -152,9 +165,9 @@ constexpr FormatRow kRows[] = {
     {F::kBc3Typeless, "BC3_TYPELESS", Block(D::kBc3, 16), kNone, kHasAlpha},
     {F::kBc3Unorm, "BC3_UNORM", Block(D::kBc3, 16), kNone, kHasAlpha},
     {F::kBc3UnormSrgb, "BC3_UNORM_SRGB", Block(D::kBc3, 16), kNone, kHasAlpha | kSrgb},
-    {F::kBc4Typeless, "BC4_TYPELESS", Block(D::kBc4Unsigned, 8), kNone, kNoTraits},
-    {F::kBc4Unorm, "BC4_UNORM", Block(D::kBc4Unsigned, 8), kNone, kNoTraits},
-    {F::kBc4Snorm, "BC4_SNORM", Block(D::kBc4Signed, 8), kNone, kNoTraits},
+    {F::kBc4Typeless, "BC4_TYPELESS", GreyBlock(D::kBc4Unsigned), kNone, kNoTraits},
+    {F::kBc4Unorm, "BC4_UNORM", GreyBlock(D::kBc4Unsigned), kNone, kNoTraits},
+    {F::kBc4Snorm, "BC4_SNORM", GreyBlock(D::kBc4Signed), kNone, kNoTraits},
     {F::kBc5Typeless, "BC5_TYPELESS", Block(D::kBc5Unsigned, 16), kNone, kNoTraits},
     {F::kBc5Unorm, "BC5_UNORM", Block(D::kBc5Unsigned, 16), kNone, kNoTraits},
     {F::kBc5Snorm, "BC5_SNORM", Block(D::kBc5Signed, 16), kNone, kNoTraits},
@@ -181,10 +194,10 @@ constexpr FormatRow kRows[] = {
     {F::kDxt3, "DXT3", Block(D::kBc2, 16), kD3dDxt3, kHasAlpha},
     {F::kDxt4, "DXT4", Block(D::kBc3, 16), kD3dDxt4, kHasAlpha | kPremultiplied},
     {F::kDxt5, "DXT5", Block(D::kBc3, 16), kD3dDxt5, kHasAlpha},
-    {F::kAti1, "ATI1", Block(D::kBc4Unsigned, 8), kD3dAti1, kNoTraits},
+    {F::kAti1, "ATI1", GreyBlock(D::kBc4Unsigned), kD3dAti1, kNoTraits},
     {F::kAti2, "ATI2", Block(D::kBc5Unsigned, 16), kD3dAti2, kNoTraits},
-    {F::kBc4U, "BC4U", Block(D::kBc4Unsigned, 8), kD3dBc4U, kNoTraits},
-    {F::kBc4S, "BC4S", Block(D::kBc4Signed, 8), kD3dBc4S, kNoTraits},
+    {F::kBc4U, "BC4U", GreyBlock(D::kBc4Unsigned), kD3dBc4U, kNoTraits},
+    {F::kBc4S, "BC4S", GreyBlock(D::kBc4Signed), kD3dBc4S, kNoTraits},
     {F::kBc5U, "BC5U", Block(D::kBc5Unsigned, 16), kD3dBc5U, kNoTraits},
     {F::kBc5S, "BC5S", Block(D::kBc5Signed, 16), kD3dBc5S, kNoTraits},
     {F::kYuy2FourCc, "YUY2", Pair(D::kYuy2), kD3dYuy2, kNoTraits},

@@ -28,7 +28,8 @@ struct FormatStorage {
   uint32_t masks[4];
   bool luminance;
   uint8_t absentValue;
-  // kChannels: the type and count of the stored channels and the source of red, green, blue.
+  // kChannels: the type and count of the stored channels. kChannels and the block decoders: the
+  // source of red, green, blue (a channel index, kSourceZero or kSourceFull).
   ChannelType channelType;
   uint8_t channelCount;
   uint8_t sources[3];

@@ -11,6 +11,7 @@
 #include "desktop/interrupt_watch.h"
 #include "desktop/memory_budget.h"
 #include "desktop/output_file.h"
+#include "desktop/picture_png.h"
 #include "desktop/png_writer.h"
 #include "desktop/progress.h"
 #include "desktop/texture.h"
@@ -52,16 +53,17 @@ void ConvertOne(const ConvertJob& job, const ConvertOptions& options, MemoryBudg
     progress->Failed(job.input, reason);
     return;
   }
-  const BudgetShare share(budget, uint64_t{range.width} * range.height * 4);
+  const BudgetShare share(budget, DecodedBytes(options.pixels, range.width, range.height));
   Picture picture;
-  if (!texture.Decode(which, &picture, &reason)) {
+  if (!DecodeConverted(texture, which, options.pixels, &picture, &reason)) {
     progress->Failed(job.input, reason);
     return;
   }
-  PngOptions png;
-  png.keepAlpha = options.keepAlpha && texture.hasAlpha();
+  std::vector<uint8_t> storage;
+  const PngImage png = PictureImage(picture, options.keepAlpha && texture.hasAlpha(), &storage);
   switch (WriteFileWhole(job.output, options.force,
-                         [&](FILE* out, std::string* why) { return WritePng(picture, png, out, why); }, &reason)) {
+                         [&](FILE* out, std::string* why) { return WritePng(png, options.level, out, why); },
+                         &reason)) {
     case WriteResult::kWritten:
       progress->Converted(job.input, job.output);
       break;
@@ -82,6 +84,17 @@ int RunConvert(const ConvertOptions& options) {
   if (!PlanConversion(options.inputs, options.output, options.recursive, &plan, &reason)) {
     std::fprintf(stderr, "brellin: %s\n", reason.c_str());
     return 2;
+  }
+  for (const ConvertJob& job : plan.jobs) {  // a pixel option that does not suit a file is a wrong request
+    Texture texture;
+    std::string why;
+    const std::string refusal = texture.Open(job.input, &why)
+                                    ? RefusePixelOptions(options.pixels, job.input, texture.info().format)
+                                    : "";
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "brellin: %s\n", refusal.c_str());
+      return 2;
+    }
   }
   Progress progress(plan.jobs.size() + plan.missing.size(), isatty(STDOUT_FILENO) == 1);
   for (const ConvertJob& missing : plan.missing) progress.Failed(missing.input, missing.output);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/convert_pixels.h"
+#include "desktop/png_writer.h"
 #include "desktop/selection.h"
 
 namespace brellin::desktop {
@@ -17,6 +19,8 @@ struct ConvertOptions {
   bool keepAlpha = true;
   unsigned jobs = 0;  // 0: one per core
   bool force = false;
+  PngLevel level = PngLevel::kDefault;
+  PixelOptions pixels;
 };
 
 // 0 when every file was converted or kept, 1 when any failed, 2 when the request is wrong, 130

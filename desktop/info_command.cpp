@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "desktop/json_text.h"
+#include "desktop/normal_z.h"
 #include "desktop/texture.h"
 
 namespace brellin::desktop {
@@ -26,7 +27,8 @@ const char* AlphaModeName(dds::AlphaMode mode) {
 }
 
 std::string FormatLine(const dds::ImageInfo& info) {
-  return std::string(dds::FormatName(info.format)) + (info.dx10Header ? ", DX10 header" : "");
+  return std::string(dds::FormatName(info.format)) + (info.dx10Header ? ", DX10 header" : "") +
+         (IsTwoChannel(info.format) ? ", two channels (a normal map?)" : "");
 }
 
 void PrintText(const std::string& file, const Texture& texture) {

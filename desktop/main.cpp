@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
 
   ConvertOptions convert;
   std::string alpha = "keep";
+  std::string level = "default";
   CLI::App* convertCommand = app.add_subcommand("convert", "DDS files and folders to PNG");
   convertCommand->add_option("IN", convert.inputs, "DDS files or folders")->required();
   convertCommand->add_option("-o,--output", convert.output, "OUT.png for one file, else a folder")->required();
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
   convertCommand->add_option("-j,--jobs", convert.jobs, "Files at once (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
   convertCommand->add_flag("-f,--force", convert.force, "Replace existing outputs");
+  convertCommand->add_option("--level", level, "PNG compression: fast, default or small")
+      ->check(CLI::IsMember({"fast", "default", "small"}));
+  CLI::Option* normalZ = convertCommand->add_flag(
+      "--normal-z", convert.pixels.normalZ, "Two-channel normal maps (BC5, R8G8, R16G16): blue rebuilt as Z");
+  convertCommand->add_flag("--tonemap", convert.pixels.tone.toneMap,
+                           "Floating-point formats: Reinhard's operator on luminance, white the file's brightest")
+      ->excludes(normalZ);
+  convertCommand->add_option("--exposure", convert.pixels.tone.exposure, "Scale the colours by 2^EV first")
+      ->check(CLI::Range(-64.0, 64.0));
 
   ThumbnailOptions thumbnail;
   CLI::App* thumbnailCommand = app.add_subcommand("thumbnail", "A PNG thumbnail, the longest side --size");
@@ -60,6 +70,7 @@ int main(int argc, char** argv) {
   if (*infoCommand) return RunInfo(info);
   if (*convertCommand) {
     convert.keepAlpha = alpha == "keep";
+    convert.level = level == "fast" ? PngLevel::kFast : level == "small" ? PngLevel::kSmall : PngLevel::kDefault;
     return RunConvert(convert);
   }
   return RunThumbnail(thumbnail);

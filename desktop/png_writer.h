@@ -1,22 +1,30 @@
-// PNG encoding of a decoded picture, RGBA or RGB (the alpha dropped), into a stream.
+// PNG encoding of a picture the caller describes (grey, grey + alpha, RGB or RGBA, 8 or 16 bits)
+// into a stream: rows filtered and deflated in groups on the band runner (desktop/png_deflate).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
-
-#include "desktop/texture.h"
+#include <vector>
 
 namespace brellin::desktop {
-
-struct PngOptions {
-  bool keepAlpha = true;
-  // Stored, not deflated: a thumbnailer's PNG lives only until the file manager has read it and
-  // saved its own copy in the thumbnail cache, and deflate costs more than the whole decode of
-  // the small level a thumbnail comes from.
-  bool stored = false;
+// How hard deflate works: kStored writes stored blocks (thumbnails, read once); kFast, kDefault
+// and kSmall trade time for size (`brellin convert --level fast|default|small`).
+enum class PngLevel : uint8_t { kStored, kFast, kDefault, kSmall };
+struct PngText {  // one tEXt record
+  std::string keyword;  // 1 to 79 Latin-1 characters
+  std::string text;
 };
-
-// False with the reason when libpng or the stream fails.
-bool WritePng(const Picture& picture, const PngOptions& options, FILE* out, std::string* reason);
-
+struct PngImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t channels = 4;            // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
+  uint32_t depth = 8;               // bits a sample: 8 or 16
+  const uint8_t* pixels = nullptr;  // the top row; 16-bit samples are uint16_t in the machine's order
+  size_t pitch = 0;                 // bytes from one row's start to the next
+  bool srgb = false;                // writes an sRGB chunk (perceptual intent)
+  std::vector<PngText> text;
+};
+// False with the reason when the encoder or the stream fails.
+bool WritePng(const PngImage& image, PngLevel level, FILE* out, std::string* reason);
 }  // namespace brellin::desktop

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "parallel/band_runner.h"
 #include "thumbnail/decode_picture.h"
 
 namespace brellin::desktop {
@@ -43,6 +44,20 @@ bool Texture::Locate(const dds::Subresource& which, dds::SubresourceRange* range
 bool Texture::Decode(const dds::Subresource& which, Picture* picture, std::string* reason) const {
   const dds::Status status = thumbnail::DecodePicture(file_.data(), file_.size(), file_.size(), which, picture);
   if (!status.ok()) *reason = Describe(status);
+  return status.ok();
+}
+
+bool Texture::DecodeFloats(const dds::Subresource& which, std::vector<float>* rgba, uint32_t* width,
+                           uint32_t* height, std::string* reason) const {
+  dds::SubresourceRange range{};
+  if (!Locate(which, &range, reason)) return false;
+  rgba->resize(size_t{range.width} * range.height * 4);
+  const dds::PixelSink sink{reinterpret_cast<uint8_t*>(rgba->data()), static_cast<ptrdiff_t>(range.width) * 16,
+                            range.width, range.height, dds::PixelLayout::kRgbaFloat};
+  const dds::Status status = dds::Decode(file_.data(), file_.size(), which, sink, &parallel::TheBandRunner());
+  if (!status.ok()) *reason = Describe(status);
+  *width = range.width;
+  *height = range.height;
   return status.ok();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dds/codec.h"
 #include "desktop/mapped_file.h"
@@ -26,6 +27,9 @@ class Texture {
 
   bool Locate(const dds::Subresource& which, dds::SubresourceRange* range, std::string* reason) const;
   bool Decode(const dds::Subresource& which, Picture* picture, std::string* reason) const;
+  // The codec's RGBA floats (dds::PixelLayout::kRgbaFloat), width × height × 4.
+  bool DecodeFloats(const dds::Subresource& which, std::vector<float>* rgba, uint32_t* width, uint32_t* height,
+                    std::string* reason) const;
 
  private:
   MappedFile file_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "desktop/output_file.h"
+#include "desktop/picture_png.h"
 #include "desktop/png_writer.h"
 #include "desktop/texture.h"
 #include "thumbnail/box_filter.h"
@@ -27,11 +28,14 @@ int RunThumbnail(const ThumbnailOptions& options) {
     return 1;
   }
   picture = thumbnail::ShrinkToFit(std::move(picture), options.size);
-  PngOptions png;
-  png.keepAlpha = texture.hasAlpha();
-  png.stored = true;
+  // Stored, not deflated: a thumbnailer's PNG lives only until the file manager has read it and
+  // saved its own copy in the thumbnail cache, and deflate costs more than the whole decode of
+  // the small level a thumbnail comes from.
+  std::vector<uint8_t> storage;
+  const PngImage png = PictureImage(picture, texture.hasAlpha(), &storage);
   const WriteResult result = WriteFileWhole(
-      options.output, true, [&](FILE* out, std::string* why) { return WritePng(picture, png, out, why); }, &reason);
+      options.output, true, [&](FILE* out, std::string* why) { return WritePng(png, PngLevel::kStored, out, why); },
+      &reason);
   if (result != WriteResult::kWritten) {
     std::fprintf(stderr, "brellin: %s: %s\n", options.output.c_str(), reason.c_str());
     return 1;

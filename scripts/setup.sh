@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   libpng-dev:i386 zlib1g-dev:i386
   python3-pil icoutils valgrind libc6-dbg:i386 libnvtt-bin
-  libcli11-dev libpng-dev zlib1g-dev  # the desktop tool, native
+  libcli11-dev libpng-dev zlib1g-dev libdeflate-dev  # the desktop tool, native (libpng for its tests)
   python3-gi gir1.2-gnomedesktop-3.0 bubblewrap python3-numpy  # its tests: GNOME's thumbnail factory, sandboxed
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386  # 32-bit OpenGL: wine's Direct3D 9 device on the virtual display
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine64  # Explorer's 64-bit thumbnail provider

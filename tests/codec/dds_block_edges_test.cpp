@@ -19,8 +19,12 @@ struct BlockFormat {
   void (*decode)(const uint8_t* block, uint8_t* tile);
 };
 
-void Bc4u(const uint8_t* b, uint8_t* t) { dds::DecodeBc4Block(b, false, t); }
-void Bc4s(const uint8_t* b, uint8_t* t) { dds::DecodeBc4Block(b, true, t); }
+// BC4's tile holds red alone; the image shows it grey.
+void GreyTile(uint8_t* t) {
+  for (int i = 0; i < 16; ++i) t[4 * i] = t[4 * i + 1] = t[4 * i + 2];
+}
+void Bc4u(const uint8_t* b, uint8_t* t) { dds::DecodeBc4Block(b, false, t), GreyTile(t); }
+void Bc4s(const uint8_t* b, uint8_t* t) { dds::DecodeBc4Block(b, true, t), GreyTile(t); }
 void Bc5u(const uint8_t* b, uint8_t* t) { dds::DecodeBc5Block(b, false, t); }
 void Bc5s(const uint8_t* b, uint8_t* t) { dds::DecodeBc5Block(b, true, t); }
 void Bc6u(const uint8_t* b, uint8_t* t) { dds::DecodeBc6hBlock(b, false, t); }

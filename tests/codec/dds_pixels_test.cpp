@@ -1,7 +1,7 @@
 // Exact pixels of every format stored by pixel or pixel pair: stored bytes in, blue, green, red
 // out, worked out by hand from the format's definition and the conversion rules (bit
 // replication below 8 bits, rounding above, clamped floats, -1..1 for signed data, 255 for the
-// colours the texture library fills in and 0 elsewhere, BT.601 for YUV).
+// colours the texture library fills in and 0 elsewhere, one channel grey, BT.601 for YUV).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,13 +161,13 @@ std::vector<PixelCase> Cases() {
       Dxgi("R16G16_FLOAT", 34, 1, Values16({0x3800, 0x3C00}), {0, 255, 128}),
       Dxgi("R8G8_UNORM", 49, 1, {0x40, 0x80}, {0, 128, 64}),
       Dxgi("R8G8_SNORM", 51, 1, {0x7F, 0x80}, {0, 0, 255}),
-      Dxgi("R8_UNORM: green and blue 0", 61, 1, {77}, {0, 0, 77}),
-      Dxgi("R8_SINT", 64, 2, {0x81, 0x00}, {0, 0, 0, 0, 0, 128}),
-      Dxgi("R16_UNORM", 56, 1, Values16({0x1234}), {0, 0, 18}),
-      Dxgi("R16_SNORM", 58, 1, Values16({0xC000}), {0, 0, 64}),
-      Dxgi("R16_FLOAT", 54, 1, Values16({0x3800}), {0, 0, 128}),
-      Dxgi("R32_FLOAT", 41, 1, Floats({0.5f}), {0, 0, 128}),
-      Dxgi("R32_UINT: 2^31 -> 127.50000003 -> 128", 42, 1, Values32({0x80000000}), {0, 0, 128}),
+      Dxgi("R8_UNORM: grey", 61, 1, {77}, {77, 77, 77}),
+      Dxgi("R8_SINT", 64, 2, {0x81, 0x00}, {0, 0, 0, 128, 128, 128}),
+      Dxgi("R16_UNORM", 56, 1, Values16({0x1234}), {18, 18, 18}),
+      Dxgi("R16_SNORM", 58, 1, Values16({0xC000}), {64, 64, 64}),
+      Dxgi("R16_FLOAT", 54, 1, Values16({0x3800}), {128, 128, 128}),
+      Dxgi("R32_FLOAT", 41, 1, Floats({0.5f}), {128, 128, 128}),
+      Dxgi("R32_UINT: 2^31 -> 127.50000003 -> 128", 42, 1, Values32({0x80000000}), {128, 128, 128}),
       Dxgi("A8_UNORM: no colour", 65, 1, {0xFF}, {0, 0, 0}),
       Dxgi("B5G6R5_UNORM", 85, 1, Values16({0x5425}), {41, 134, 82}),
       Dxgi("B5G5R5A1_UNORM", 86, 1, Values16({0xAA85}), {41, 165, 82}),

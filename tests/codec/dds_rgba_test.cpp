@@ -137,7 +137,7 @@ std::vector<RgbaCase> Cases() {
       // Alpha endpoints 200 and 100, texels 0 and 1 on them, over green.
       Legacy("DXT5", FourCcFormat(FourCc("DXT5")), {200, 100, 0x08, 0, 0, 0, 0, 0, 0xE0, 0x07, 0, 0, 0, 0, 0, 0},
              {0, 255, 0, 200, 0, 255, 0, 100}),
-      Legacy("ATI1: opaque", FourCcFormat(FourCc("ATI1")), {50, 0, 0, 0, 0, 0, 0, 0}, {50, 0, 0, 255}),
+      Legacy("ATI1: grey, opaque", FourCcFormat(FourCc("ATI1")), {50, 0, 0, 0, 0, 0, 0, 0}, {50, 50, 50, 255}),
   };
 }
 

@@ -1,6 +1,7 @@
 // The reference pixels for the desktop tool's tests: one subresource as the codec decodes it,
 // written raw to stdout as RGBA after a "width height\n" line. Nothing of the tool is used.
-// With --time, only the decode's milliseconds, for the benchmark.
+// With --time, only the decode's milliseconds, for the benchmark; with --float, the RGBA float
+// layout's four native floats a pixel.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,9 @@ using namespace brellin::dds;
 
 int main(int argc, char** argv) {
   const bool timed = argc == 6 && std::strcmp(argv[5], "--time") == 0;
-  if (argc != 5 && !timed) {
-    std::fprintf(stderr, "usage: codec_rgba FILE MIP IMAGE SLICE [--time]\n");
+  const bool floats = argc == 6 && std::strcmp(argv[5], "--float") == 0;
+  if (argc != 5 && !timed && !floats) {
+    std::fprintf(stderr, "usage: codec_rgba FILE MIP IMAGE SLICE [--time | --float]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -27,11 +29,12 @@ int main(int argc, char** argv) {
   Status status = LocateSubresource(bytes.data(), bytes.size(), bytes.size(), which, &range);
   std::vector<uint8_t> rgba;
   if (status.ok()) {
-    rgba.resize(size_t{range.width} * range.height * 4);
+    const PixelLayout layout = floats ? PixelLayout::kRgbaFloat : PixelLayout::kRgba;
+    rgba.resize(size_t{range.width} * range.height * BytesPerPixel(layout));
     const auto start = std::chrono::steady_clock::now();
     status = Decode(bytes.data(), bytes.size(), which,
-                    PixelSink{rgba.data(), static_cast<ptrdiff_t>(range.width) * 4, range.width, range.height,
-                              PixelLayout::kRgba});
+                    PixelSink{rgba.data(), static_cast<ptrdiff_t>(range.width) * BytesPerPixel(layout), range.width,
+                              range.height, layout});
     if (timed && status.ok()) {
       std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/plugin_loader.h"
+#include "tests/builders/one_channel_cases.h"
 #include "tests/module/dib_digest_table.h"
 #include "tests/support/module_path.h"
 
@@ -200,6 +201,28 @@ TEST_F(HostRoad, ExactPixelsOfAnUncompressedFile) {
     EXPECT_EQ(std::memcmp(dib.Pixel(0, y), expected.data() + 21 * y, 21), 0) << "row " << y;
   }
   api().CloseImage(handle);
+}
+
+// The host's blocks of the one-channel formats grey, the others' reading kept (the table the
+// codec's sinks are held to).
+TEST_F(HostRoad, OneChannelFormatsAreGreyAndTheTextureLibrarysReadingsKept) {
+  std::vector<dds_test::ChannelCase> cases = dds_test::OneChannelCases();
+  for (dds_test::ChannelCase& kept : dds_test::KeptReadingCases()) cases.push_back(kept);
+  for (const dds_test::ChannelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const brellin::OpenRequest request{0, nullptr, c.file.data(), static_cast<uint32_t>(c.file.size())};
+    void* handle = nullptr;
+    ASSERT_EQ(api().OpenImage(&request, &handle), 0);
+    const Dib dib = Decode(handle, brellin::DecodeRequest{});
+    ASSERT_EQ(dib.status, 0);
+    for (int32_t x = 0; x < dib.width; ++x) {
+      const uint8_t* rgba = c.rgba.data() + 4 * x;
+      const uint8_t* bgr = dib.Pixel(x, 0);
+      EXPECT_EQ((std::vector<uint8_t>{bgr[2], bgr[1], bgr[0]}), (std::vector<uint8_t>{rgba[0], rgba[1], rgba[2]}))
+          << "pixel " << x;
+    }
+    api().CloseImage(handle);
+  }
 }
 
 TEST_F(HostRoad, ThumbnailLineByLineIsEveryFourthPixel) {

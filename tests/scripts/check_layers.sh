@@ -30,6 +30,8 @@ rules=(
   "tests/builders:dds tests/builders"
   # The desktop tool's reference decoder: the codec and nothing of the tool.
   "tests/desktop:dds"
+  # The desktop tool's PNG writer on its own, read back by libpng.
+  "tests/png_writer:desktop parallel dds"
 )
 
 status=0

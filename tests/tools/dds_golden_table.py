@@ -4,8 +4,8 @@
 outside decoder sees them, so the golden test checks our loader against no code of ours.
 
 Where the file is lossless (a reference picture with tolerance 0 or 1) the picture itself is the
-reference (grey ones through Pillow's L conversion); otherwise Pillow's own DDS decoder is, with
-its grey BC4 (ATI1) output taken as red, green and blue 0 as the format stores no other channel.
+reference (grey ones through Pillow's L conversion); otherwise Pillow's own DDS decoder is (BC4
+grey, as we show it).
 Run with Debian's python (Pillow 9.4): /usr/bin/python3 tests/tools/dds_golden_table.py
 """
 import os
@@ -40,9 +40,6 @@ def reference(row):
         return bgr_of(picture), 'picture'
     decoded = Image.open(os.path.join(FIXTURES, path))
     decoded.load()
-    if row['format'] == 'FourCC:ATI1':
-        red = decoded.tobytes()
-        return bytes(b for r in red for b in (0, 0, r)), 'pillow-red'
     return bgr_of(decoded), 'pillow'
 
 

@@ -125,7 +125,7 @@ _FLOAT_SPECIALS = (0.0, 1.0, 0.5, -0.0, -1.0, -0.25, 1.5, 2.75, 100.0, -300.0, 0
 
 class ChannelFormat:
     """Whole-byte channels in stored order; roles r, g, b, a (a signed format's U, V, W, Q are
-    r, g, b, a). Colour roles not listed read as `missing`."""
+    r, g, b, a), or l for a lone channel shown grey. Colour roles not listed read as `missing`."""
 
     def __init__(self, kind, roles, missing=0):
         self.code, self.size = _TYPES[kind]
@@ -172,7 +172,9 @@ class ChannelFormat:
                 sample += 1
                 data += struct.pack(self.code, v)
                 values[role] = v
-            bgr += bytes(self.To8(values[c]) if c in values else self.missing for c in "bgr")
+            grey = values.get("l")
+            bgr += bytes(self.To8(values[c]) if c in values else self.To8(grey) if grey is not None
+                         else self.missing for c in "bgr")
         return Image(bytes(data), bytes(bgr), self.Floats(bytes(data)) if self.kind.startswith("f") else None)
 
     def Floats(self, data):
@@ -184,7 +186,8 @@ class ChannelFormat:
         out = numpy.empty((len(stored) // len(self.roles), 4), dtype="<f4")
         pixels = stored.reshape(-1, len(self.roles))
         for i, role in enumerate("rgba"):
-            out[:, i] = pixels[:, self.roles.index(role)] if role in self.roles else (
+            source = role if role in self.roles else "l" if role != "a" and "l" in self.roles else None
+            out[:, i] = pixels[:, self.roles.index(source)] if source else (
                 numpy.float32(1) if role == "a" else missing)
         return out.tobytes()
 

@@ -4,10 +4,10 @@ peer_digests.tsv: file (relative to tests/fixtures), peer, what the peer showed,
 of its blue, green, red bytes, and whether that matches the generator's exact expectation (yes,
 no, or - when there is none). Files a peer cannot read are left out.
 
-Peers: Pillow (Image.open, then RGB; for BC4 also its grey shown as red only, the loader's
-convention), the source pictures of the outside tools' lossless fixtures (manifest rows with
+Peers: Pillow (Image.open, then RGB), the source pictures of the outside tools' lossless fixtures (manifest rows with
 tolerance 0), BC4 and BC5 decoded here by their definition (endpoints, signed ones clamped to
--127, interpolated as exact fractions, mapped by the rules below), and, when the path of the mesa_block_peer program is given,
+-127, interpolated as exact fractions, mapped by the rules below; BC4's one channel grey, as
+the loader shows it), and, when the path of the mesa_block_peer program is given,
 Mesa's block decoders for BC4, BC5, BC6H and BC7: its floats become bytes by the generator's rules
 (unsigned round(v * 255), signed round((v + 1) * 127.5), clamped to 0..1 or -1..1 first), its
 BC7 bytes stay as they are, and channels the format lacks show as Mesa gives them (green and blue
@@ -94,8 +94,10 @@ def DefinitionBgr(path, width, height, label):
         for x in range(width):
             at = offset + ((y // 4) * across + x // 4) * block_bytes
             red = Channel(data[at:at + 8], x % 4, y % 4)
-            green = Channel(data[at + 8:at + 16], x % 4, y % 4) if block_bytes == 16 else 0
-            bgr += bytes((0, green, red))
+            if block_bytes == 16:
+                bgr += bytes((0, Channel(data[at + 8:at + 16], x % 4, y % 4), red))
+            else:
+                bgr += bytes((red, red, red))
     return mesa, bytes(bgr)
 
 
@@ -149,10 +151,6 @@ def main():
         try:
             mode, bgr = PillowBgr(path)
             readings.append(("Pillow " + PIL.__version__, mode, bgr))
-            if mode == "L" and label in MESA_FORMATS and MESA_FORMATS[label][0] == "bc4":
-                red = bytearray(len(bgr))
-                red[2::3] = bgr[2::3]
-                readings.append(("Pillow " + PIL.__version__ + " grey as red", "L as R", bytes(red)))
         except Exception:  # noqa: BLE001 - a refusal just means Pillow does not read it
             pass
         if name in sources:

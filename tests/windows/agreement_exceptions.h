@@ -73,8 +73,6 @@ struct PeerDeviation {
 inline constexpr PeerDeviation kPeerDeviations[] = {
     {"Pillow 9.4.0", "RGB32[ff0000,ff00,ff,0]=X8R8G8B8", "4-byte pixels read as 3-byte ones",
      "generated/x8r8g8b8_7x5.dds: Pillow's digest misses the exact expectation (peer_digests.tsv says no)"},
-    {"Pillow 9.4.0", "FourCC:ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
-    {"Pillow 9.4.0", "ATI1", "the one channel shown as grey", "BC4 holds red only; Mesa shows red with green and blue 0"},
     {"Pillow 9.4.0", "BC5S", "signed values squeezed into 63..191 rather than spread over 0..255",
      "generated/bc5s_29x29.dds pixel (0,0): red endpoint -128 reads -1.0, which round((v + 1) * 127.5) makes 0 "
      "(Mesa: -1.0, so 0); Pillow shows 63"},
