@@ -16,6 +16,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine64  # Explorer's 64-bit thumbnail provider
   qtbase5-dev qt6-base-dev qttools5-dev-tools qt6-base-dev-tools  # the Qt plug-in, built against both, and their qtpaths
   python3-pyqt5 python3-pyqt6 gwenview dbus-daemon  # its tests: QImageReader from Python, a real viewer on a session bus
+  libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin gir1.2-gdkpixbuf-2.0 pkg-config eog  # the gdk-pixbuf module and its clients
 )
 
 missing=()
