@@ -248,12 +248,29 @@ HRESULT RegisterServer(HMODULE module, const wchar_t* modulePath) {
   return S_OK;
 }
 
+HRESULT ModulePath(HMODULE module, std::wstring* path) {
+  // Grown until the whole path fits.
+  path->assign(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(module, path->data(), static_cast<DWORD>(path->size()));
+    if (length == 0) return HRESULT_FROM_WIN32(GetLastError());
+    if (length < path->size()) {
+      path->resize(length);
+      return S_OK;
+    }
+    if (path->size() >= 32768) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    path->resize(path->size() * 2);
+  }
+}
+
 HRESULT UnregisterServer(HMODULE module) {
-  wchar_t path[MAX_PATH + 1] = {};
+  // The module's path as registration wrote it, however long: a server value naming another copy
+  // stays.
+  std::wstring path;
+  HRESULT result = ModulePath(module, &path);
+  if (FAILED(result)) return result;
   std::vector<Row> rows;
-  // The module's path as registration wrote it: a server value naming another copy stays.
-  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-  const HRESULT result = ReadRows(module, length > 0 && length < MAX_PATH ? path : nullptr, &rows);
+  result = ReadRows(module, path.c_str(), &rows);
   if (FAILED(result)) return result;
   return Remove(rows);
 }

@@ -2,6 +2,7 @@
 through the .dds thumbnail slot, made with CoCreateInstance, initialised with a stream over a file.
 Its bitmaps are checked against the fixtures' expected RGBA and a box filter by its definition."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -264,6 +265,22 @@ class Registration(unittest.TestCase):
             wine("regsvr32", "/s", "/u", DLL)
             self.assertIn(other, wine("reg", "query", HANDLER_KEY, "/reg:64").stdout)
             wine("reg", "delete", EXTENSION_KEY + r"\ShellEx", "/f", "/reg:64")
+        finally:
+            register()
+
+    def test_a_copy_in_a_folder_past_max_path_is_removed_as_registered(self):
+        unregister()
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                deep = Path(folder, *(name * 90 for name in "abc"))
+                deep.mkdir(parents=True)
+                shutil.copy(DLL, deep)
+                copy = windows_path(deep / DLL.name)
+                self.assertGreater(len(copy), 260)
+                wine("regsvr32", "/s", copy)
+                self.assertTrue(key_exists(CLASS_KEY))
+                wine("regsvr32", "/s", "/u", copy)
+                self.assertFalse(key_exists(CLASS_KEY))
         finally:
             register()
 
