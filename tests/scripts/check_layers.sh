@@ -23,6 +23,8 @@ rules=(
   "shell:shell thumbnail parallel dds"
   # The Qt image-format plug-in likewise.
   "qt:qt thumbnail parallel dds"
+  # The gdk-pixbuf loader module likewise.
+  "pixbuf:pixbuf thumbnail parallel dds"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
   "tests/codec:dds tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"
