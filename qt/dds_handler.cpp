@@ -112,8 +112,12 @@ dds::Status DdsHandler::DecodeSubresource(const dds::Subresource& which, uint64_
   return status;
 }
 
+// Qt asks before a read and may hand the device to another reader after: a sequential device's
+// head is not read here, as its bytes would be gone, so its magic answers until a read.
 bool DdsHandler::canRead() const {
-  if (!Accepted()) return false;
+  QIODevice* device = this->device();
+  const bool peekOnly = head_ == Head::kUnread && device != nullptr && device->isSequential();
+  if (peekOnly ? !HasMagic(device) : !Accepted()) return false;
   setFormat("dds");
   return true;
 }

@@ -324,6 +324,15 @@ class RangedReads(unittest.TestCase):
                     else:
                         self.assertEqual(reason, codec_answer(path, *subresource)[1])
 
+    def test_asking_a_sequential_devices_format_leaves_it_to_the_next_reader(self):
+        # Qt's canRead leaves the device as it was: QImageReader.imageFormat(device) and canRead
+        # on a pipe, then a reader of its own that reads the image.
+        expected, _ = codec_answer(self.BC3)
+        stream = Stream(self.BC3.read_bytes(), sequential=True)
+        self.assertEqual(bytes(QImageReader.imageFormat(stream)), b"dds")
+        self.assertTrue(QImageReader(stream).canRead())
+        assert_codec_pixels(self, QImageReader(stream).read(), expected, self.BC3.name)
+
     def test_a_scaled_read_takes_the_headers_and_its_level_only(self):
         data = self.BC3.read_bytes()
         expected = area_mean(codec_rgba(self.BC3, 2), 50, 30)
