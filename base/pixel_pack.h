@@ -55,6 +55,15 @@ inline void PackBgrxRowToBgr(const uint8_t* from, uint8_t* to, uint32_t count) {
   }
 }
 
+// count pixels to red, green, blue, byte by byte: GdkPixbuf's pixels without alpha.
+inline void PackBgrxRowToRgb(const uint8_t* from, uint8_t* to, uint32_t count) {
+  for (uint32_t x = 0; x < count; ++x, from += 4, to += 3) {
+    to[0] = from[2];
+    to[1] = from[1];
+    to[2] = from[0];
+  }
+}
+
 // count pixels as they are, the fourth byte included.
 inline void CopyBgrxRow(const uint8_t* from, uint8_t* to, uint32_t count) {
   std::memcpy(to, from, size_t{count} * 4);

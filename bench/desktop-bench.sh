@@ -56,8 +56,8 @@ status=0
 /usr/bin/python3 "$here/bench/make_bc7_dds.py" "$work/big_mips.dds" 4096 13
 /usr/bin/python3 "$here/bench/make_bc7_dds.py" "$work/big.dds" 4096 1
 start=$(best_of 50 "$brellin" --version)
-mips=$(best_of 50 "$brellin" thumbnail "$work/big_mips.dds" "$work/t1.png" --size 256)
-flat=$(best_of 5 "$brellin" thumbnail "$work/big.dds" "$work/t2.png" --size 256)
+mips=$(best_of 50 "$brellin" thumbnail "$work/big_mips.dds" "$work/t1.png" --size 256 --force)
+flat=$(best_of 5 "$brellin" thumbnail "$work/big.dds" "$work/t2.png" --size 256 --force)
 # The decode alone, in the process, from memory: the least a thumbnail without mips can cost.
 decode=$(for _ in 1 2 3 4 5; do "$codec_rgba" "$work/big.dds" 0 0 0 --time; done | sort -n | head -1)
 decode=$(echo "$decode / 1000" | bc -l)

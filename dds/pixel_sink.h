@@ -20,10 +20,11 @@ enum class PixelLayout : uint8_t {
   // 4 bytes as kRgba, the colours premultiplied by the alpha: as stored for a premultiplied file,
   // round(colour × alpha ÷ 255) for the others. For outputs that take premultiplied pixels.
   kRgbaPremultiplied,
+  kRgb,  // 3 bytes: red, green, blue (GdkPixbuf's pixels without alpha)
 };
 
 constexpr uint32_t BytesPerPixel(PixelLayout layout) {
-  return layout == PixelLayout::kBgr ? 3 : layout == PixelLayout::kRgbaFloat ? 16 : 4;
+  return layout == PixelLayout::kBgr || layout == PixelLayout::kRgb ? 3 : layout == PixelLayout::kRgbaFloat ? 16 : 4;
 }
 
 struct PixelSink {

@@ -1,23 +1,20 @@
-// `brellin convert`: DDS files and folders to PNG, all cores at once, every failure named and
-// the rest converted.
+// `brellin convert`: DDS files and folders to PNG or OpenEXR, all cores at once, every output
+// planned before the first is written, every failure named and the rest converted.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <cstdint>
 
 #include "desktop/convert_pixels.h"
+#include "desktop/convert_plan.h"
 #include "desktop/png_writer.h"
-#include "desktop/selection.h"
 
 namespace brellin::desktop {
 
 struct ConvertOptions {
-  std::vector<std::string> inputs;
-  std::string output;
-  bool recursive = false;
-  Selection selection;
+  ConvertRequest request;
   bool keepAlpha = true;
-  unsigned jobs = 0;  // 0: one per core
+  uint32_t depth = 0;  // bits a PNG sample: 8, 16, or 0 for what the format holds
+  unsigned jobs = 0;   // 0: one per core
   bool force = false;
   PngLevel level = PngLevel::kDefault;
   PixelOptions pixels;

@@ -12,6 +12,8 @@ bool NeedsFloats(const PixelOptions& options) { return options.tone.toneMap || o
 
 }  // namespace
 
+bool ChangesPixels(const PixelOptions& options) { return options.normalZ || NeedsFloats(options); }
+
 std::string RefusePixelOptions(const PixelOptions& options, const std::string& file, dds::Format format) {
   if (options.normalZ && !IsTwoChannel(format)) {
     return "--normal-z takes two-channel formats (BC5, R8G8, R16G16), and " + file + " is " + dds::FormatName(format);

@@ -15,6 +15,9 @@ struct PixelOptions {
   ToneOptions tone;
 };
 
+// Whether the options make anything but the plain decode.
+bool ChangesPixels(const PixelOptions& options);
+
 // Empty when the options suit the file's format, else the usage error naming both.
 std::string RefusePixelOptions(const PixelOptions& options, const std::string& file, dds::Format format);
 

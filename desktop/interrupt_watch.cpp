@@ -1,8 +1,10 @@
 #include "desktop/interrupt_watch.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <utility>
 
 namespace brellin::desktop {
 
@@ -19,14 +21,18 @@ sigset_t WatchedSignals() {
 
 }  // namespace
 
-InterruptWatch::InterruptWatch() {
+InterruptWatch::InterruptWatch(std::function<void()> stopNow) : stopNow_(std::move(stopNow)) {
   const sigset_t signals = WatchedSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   watcher_ = std::thread([this, signals] {
     // Woken every 50 ms to see whether the run is over.
     const timespec wait{0, 50'000'000};
     while (!done_) {
-      if (sigtimedwait(&signals, nullptr, &wait) > 0) interrupted_ = true;
+      if (sigtimedwait(&signals, nullptr, &wait) <= 0) continue;
+      if (interrupted_.exchange(true)) {
+        stopNow_();
+        _exit(130);
+      }
     }
   });
 }

@@ -1,8 +1,10 @@
 // Ctrl-C, SIGTERM and SIGHUP during a conversion: the files being written are finished and
 // renamed, no new one is started, so an interrupted run leaves whole files and no temporary ones.
+// A second one stops at once: the temporaries being written are removed and the process ends.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace brellin::desktop {
@@ -10,8 +12,8 @@ namespace brellin::desktop {
 class InterruptWatch {
  public:
   // Blocks the signals in the calling thread and every thread it starts afterwards; one thread
-  // of its own waits for them.
-  InterruptWatch();
+  // of its own waits for them. stopNow runs on the second signal, before the process exits 130.
+  explicit InterruptWatch(std::function<void()> stopNow);
   ~InterruptWatch();
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;
@@ -21,6 +23,7 @@ class InterruptWatch {
  private:
   std::atomic<bool> interrupted_{false};
   std::atomic<bool> done_{false};
+  std::function<void()> stopNow_;
   std::thread watcher_;
 };
 

@@ -1,5 +1,6 @@
 // A file's bytes mapped read-only: the codec reads only the subresource it decodes, so a
-// thumbnail of a large texture with mips touches a few pages of it.
+// thumbnail of a large texture with mips touches a few pages of it. "-" is standard input,
+// read whole once for the run.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ class MappedFile {
  private:
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  bool fromStdin_ = false;  // the bytes are standard input's, held for the whole run
 };
 
 }  // namespace brellin::desktop

@@ -1,6 +1,7 @@
 #include "desktop/texture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "parallel/band_runner.h"
 #include "thumbnail/decode_picture.h"
@@ -19,12 +20,27 @@ bool Texture::Open(const std::string& path, std::string* reason) {
     *reason = "empty file";  // the codec would call no bytes at all a bad argument
     return false;
   }
-  const dds::Status status = dds::ReadInfo(file_.data(), file_.size(), file_.size(), &info_);
+  dds::Status status = dds::ReadInfo(file_.data(), file_.size(), file_.size(), &info_);
+  if (status.ok()) status = dds::ReadContainer(file_.data(), file_.size(), &container_);
   if (!status.ok()) {
     *reason = Describe(status);
     return false;
   }
   return true;
+}
+
+StoredFaces Texture::storedFaces() const {
+  StoredFaces stored;
+  const bool dx10Cube = container_.hasDx10 && (container_.dx10.miscFlag & dds::kMiscTextureCube) != 0;
+  const bool legacyCube = !container_.hasDx10 && (container_.header.caps2 & dds::kCaps2CubeMap) != 0;
+  for (uint8_t face = 0; face < 6; ++face) {
+    // The six face bits follow one another from +X's.
+    const uint32_t bit = dds::kCaps2CubeFaces & ~(dds::kCaps2CubeFaces - 1);
+    if (dx10Cube || (legacyCube && (container_.header.caps2 & (bit << face)) != 0)) stored.faces.push_back(face);
+  }
+  // A cube map flag without faces is read as one plain image.
+  if (stored.faces.size() != info_.faces) stored.faces.clear();
+  return stored;
 }
 
 uint64_t Texture::dataBytes() const { return std::min<uint64_t>(info_.endOffset, file_.size()) - info_.pixelsOffset; }
@@ -47,6 +63,11 @@ bool Texture::DecodeFloats(const dds::Subresource& which, std::vector<float>* rg
                            uint32_t* height, std::string* reason) const {
   dds::SubresourceRange range{};
   if (!Locate(which, &range, reason)) return false;
+  // Checked before the four floats a pixel are allocated.
+  if (!dds::RangeWithin(range.offset, range.bytes, file_.size())) {
+    *reason = Describe(dds::Fail(dds::Outcome::kDataTooShort, dds::RangeEnd(range.offset, range.bytes), file_.size()));
+    return false;
+  }
   rgba->resize(size_t{range.width} * range.height * 4);
   const dds::PixelSink sink{reinterpret_cast<uint8_t*>(rgba->data()), static_cast<ptrdiff_t>(range.width) * 16,
                             range.width, range.height, dds::PixelLayout::kRgbaFloat};

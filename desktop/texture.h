@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "dds/codec.h"
+#include "dds/dds_header.h"
 #include "desktop/mapped_file.h"
+#include "desktop/selection.h"
 #include "thumbnail/picture.h"
 
 namespace brellin::desktop {
@@ -19,6 +21,10 @@ class Texture {
   bool Open(const std::string& path, std::string* reason);
 
   const dds::TextureInfo& info() const { return info_; }
+  // The headers as the file has them, read by the codec.
+  const dds::Container& container() const { return container_; }
+  StoredFaces storedFaces() const;
+  const uint8_t* bytes() const { return file_.data(); }
   uint64_t fileBytes() const { return file_.size(); }
   // The bytes of all subresources: from the first one's start to the last one's end.
   uint64_t dataBytes() const;
@@ -34,6 +40,7 @@ class Texture {
  private:
   MappedFile file_;
   dds::TextureInfo info_{};
+  dds::Container container_{};
 };
 
 std::string Describe(const dds::Status& status);

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/format_traits.h"
+
 namespace brellin::desktop {
 
 namespace {
 
-using F = dds::Format;
-
-constexpr F kFloatFormats[] = {
-    F::kR32G32B32A32Typeless, F::kR32G32B32A32Float, F::kR32G32B32Typeless, F::kR32G32B32Float,
-    F::kR16G16B16A16Float,    F::kR32G32Typeless,    F::kR32G32Float,       F::kR11G11B10Float,
-    F::kR16G16Float,          F::kR32Typeless,       F::kR32Float,          F::kR16Float,
-    F::kR9G9B9E5SharedExp,    F::kBc6hTypeless,      F::kBc6hUf16,          F::kBc6hSf16,
-    F::kR16F,                 F::kG16R16F,           F::kA16B16G16R16F,     F::kR32F,
-    F::kG32R32F,              F::kA32B32G32R32F,
-};
 
 double Light(float value, double scale) {
   const double v = value * scale;
@@ -32,9 +24,7 @@ uint8_t ToByte(double v) {
 
 }  // namespace
 
-bool IsFloatFormat(dds::Format format) {
-  return std::find(std::begin(kFloatFormats), std::end(kFloatFormats), format) != std::end(kFloatFormats);
-}
+bool IsFloatFormat(dds::Format format) { return TraitsOf(format).floats; }
 
 void ToPicture(const std::vector<float>& rgba, uint32_t width, uint32_t height, const ToneOptions& options,
                thumbnail::Picture* picture) {

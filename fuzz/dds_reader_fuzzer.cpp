@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dds/impl/dds_header.h"
+#include "dds/dds_header.h"
 #include "dds/codec.h"
 #include "graphics/dds_surface.h"
 #include "graphics/software_backend.h"

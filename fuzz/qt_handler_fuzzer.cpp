@@ -2,10 +2,13 @@
 // Qt asks before decoding (canRead, the image count, the size, the pixel format), then one read
 // of an image and a scaled size the input's last bytes pick. The answers must agree with the
 // codec's information, a read must hand back the size it promised, a refusal must give a reason.
+// Then the same read from a device the handler reads in ranges, of random access or sequential as
+// the input picks: the same image, or (sequential, its size unknown) at most a refusal more.
 //
 // Built 64-bit against Qt 6 by `bash fuzz/build.sh` (preset fuzz64) when Qt 6 is installed, and
 // replayed on the corpus in the qt5 and qt6 builds. By hand:
 //   build/fuzz64/qt_handler_fuzzer -max_len=65536 build/qt-corpus fuzz/corpus
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSize>
@@ -26,6 +30,46 @@ namespace {
 // A broken invariant is a finding: stop here so the fuzzer keeps the input.
 void Require(bool condition) {
   if (!condition) std::abort();
+}
+
+// The input as a device that is not a buffer: random access, or sequential (read forward only,
+// its size untold) as a pipe. Unbuffered, so that every read reaches it.
+class BytesDevice : public QIODevice {
+ public:
+  BytesDevice(const uint8_t* data, size_t size, bool sequential) : data_(data), size_(size), sequential_(sequential) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return sequential_; }
+  qint64 size() const override { return sequential_ ? 0 : static_cast<qint64>(size_); }
+
+ protected:
+  qint64 readData(char* into, qint64 most) override {
+    const size_t at = sequential_ ? handedOut_ : static_cast<size_t>(pos());
+    const size_t count = at >= size_ ? 0 : std::min(size_ - at, static_cast<size_t>(most));
+    if (count > 0) std::memcpy(into, data_ + at, count);
+    handedOut_ = at + count;
+    return static_cast<qint64>(count);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  bool sequential_;
+  size_t handedOut_ = 0;
+};
+
+// One read as above: the image picked (the first when there is no such image) at the scaled size
+// picked; null when refused, with a reason.
+QImage ReadOnce(QIODevice* device, int image, QSize scaled, bool* accepted) {
+  brellin::qt::DdsHandler handler;
+  handler.setDevice(device);
+  *accepted = handler.canRead();
+  handler.jumpToImage(image);
+  if (scaled.isValid()) handler.setOption(QImageIOHandler::ScaledSize, scaled);
+  QImage picture;
+  if (!handler.read(&picture)) Require(picture.isNull() && !handler.reason().empty());
+  return picture;
 }
 
 }  // namespace
@@ -72,5 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Require(picture.isNull() && !handler.reason().empty());
   }
+
+  const bool sequential = (shape & 1) != 0;
+  BytesDevice device(data, size, sequential);
+  bool rangedAccepted = false;
+  const QImage ranged = ReadOnce(&device, image, scaled, &rangedAccepted);
+  if (!sequential) Require(rangedAccepted == accepted && ranged == picture);
+  // A sequential device's headers are taken before its end tells whether it holds the first
+  // image, so it may be refused later, on the read.
+  if (sequential) Require(ranged.isNull() || ranged == picture);
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "qt/dds_handler.h"
 
+#include <new>
 #include <utility>
+#include <vector>
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
@@ -68,17 +71,53 @@ bool DdsHandler::Refuse(const dds::Status& status, const char* context) const {
 bool DdsHandler::Accepted() const {
   if (head_ == Head::kUnread) {
     head_ = Head::kRefused;
-    if (!HasMagic(device())) return Refuse(dds::Fail(dds::Outcome::kBadMagic));
-    if (!bytes_.Take(device())) return Refuse(dds::Fail(dds::Outcome::kBadArgument), " (the device cannot be read)");
-    const dds::Status status = dds::ReadInfo(bytes_.data(), bytes_.size(), bytes_.size(), &info_);
-    if (!status.ok()) return Refuse(status);
+    QIODevice* device = this->device();
+    if (!HasMagic(device)) return Refuse(dds::Fail(dds::Outcome::kBadMagic));
+    if (auto* buffer = qobject_cast<QBuffer*>(device)) {
+      buffered_ = buffer->buffer();
+      bufferedFrom_ = buffer->pos();
+      if (bufferedFrom_ < 0 || bufferedFrom_ > buffered_.size()) {
+        return Refuse(dds::Fail(dds::Outcome::kBadArgument), " (the device cannot be read)");
+      }
+      file_.fileSize = static_cast<uint64_t>(buffered_.size() - bufferedFrom_);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(buffered_.constData()) + bufferedFrom_;
+      const dds::Status status = dds::ReadInfo(bytes, file_.fileSize, file_.fileSize, &file_.info);
+      if (!status.ok()) return Refuse(status);
+    } else {
+      if (!source_.Take(device)) return Refuse(dds::Fail(dds::Outcome::kBadArgument), " (the device cannot be read)");
+      // Asking what the file holds leaves a file where it was; a sequential device is read on.
+      const qint64 at = device->pos();
+      const dds::Status status = thumbnail::ReadStreamedHead(&source_, &file_);
+      if (!device->isSequential()) device->seek(at);
+      if (!status.ok()) return Refuse(status, source_.failure());
+    }
     head_ = Head::kAccepted;
   }
   return head_ == Head::kAccepted;
 }
 
+dds::Status DdsHandler::DecodeSubresource(const dds::Subresource& which, uint64_t allocationLimit,
+                                          thumbnail::Picture* picture) {
+  if (bufferedFrom_ >= 0) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffered_.constData()) + bufferedFrom_;
+    return thumbnail::DecodePicture(bytes, file_.fileSize, file_.fileSize, which, picture);
+  }
+  // The level's bytes are held as well as its picture: both within the limits.
+  std::vector<uint8_t> rows;
+  dds::Status status = thumbnail::ReadStreamedRows(&source_, &file_, which, MostBytesHeld(allocationLimit), &rows);
+  if (status.ok()) {
+    status = thumbnail::DecodePictureFromRows(file_.prefix.data(), file_.prefix.size(), file_.fileSize, which,
+                                              rows.data(), rows.size(), picture);
+  }
+  return status;
+}
+
+// Qt asks before a read and may hand the device to another reader after: a sequential device's
+// head is not read here, as its bytes would be gone, so its magic answers until a read.
 bool DdsHandler::canRead() const {
-  if (!Accepted()) return false;
+  QIODevice* device = this->device();
+  const bool peekOnly = head_ == Head::kUnread && device != nullptr && device->isSequential();
+  if (peekOnly ? !HasMagic(device) : !Accepted()) return false;
   setFormat("dds");
   return true;
 }
@@ -89,16 +128,21 @@ bool DdsHandler::read(QImage* image) {
   if (scaled && scaledSize_.isEmpty()) return Refuse(dds::Fail(dds::Outcome::kZeroSize), " (the scaled size asked)");
   const uint64_t limit = QtAllocationLimit();
   ReadPlan plan{};
-  dds::Status status = PlanRead(info_, static_cast<uint32_t>(current_), scaled ? scaledSize_.width() : 0,
+  dds::Status status = PlanRead(info(), static_cast<uint32_t>(current_), scaled ? scaledSize_.width() : 0,
                                 scaled ? scaledSize_.height() : 0, limit, &plan);
   if (!status.ok()) {
     return Refuse(status, status.code == dds::Outcome::kOverLimits && status.needed == limit
                               ? " (QImageReader::allocationLimit)" : nullptr);
   }
   Picture picture;
-  status = thumbnail::DecodePicture(bytes_.data(), bytes_.size(), bytes_.size(), plan.which, &picture);
-  if (!status.ok()) return Refuse(status);
-  const bool hasAlpha = thumbnail::HasAlpha(info_);
+  try {
+    status = DecodeSubresource(plan.which, limit, &picture);
+  } catch (const std::bad_alloc&) {
+    return Refuse(dds::Fail(dds::Outcome::kOverLimits), " (no memory for the image)");
+  }
+  if (!status.ok()) return Refuse(status, bufferedFrom_ < 0 ? source_.failure() : nullptr);
+  // A device read to its end may have proved a narrower reading of the same images.
+  const bool hasAlpha = thumbnail::HasAlpha(info());
   if (!hasAlpha) MakeOpaque(&picture);
   const QImage::Format format = hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
   const bool shrinks = plan.width <= plan.levelWidth && plan.height <= plan.levelHeight;
@@ -126,12 +170,12 @@ QVariant DdsHandler::option(ImageOption option) const {
   switch (option) {
     case Size:
       if (!Accepted()) return {};
-      return QSize(static_cast<int>(info_.width), static_cast<int>(info_.height));
+      return QSize(static_cast<int>(info().width), static_cast<int>(info().height));
     case ScaledSize:
       return scaledSize_;
     case ImageFormat:
       if (!Accepted()) return {};
-      return thumbnail::HasAlpha(info_) ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
+      return thumbnail::HasAlpha(info()) ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
     default:
       return {};
   }
@@ -141,7 +185,7 @@ void DdsHandler::setOption(ImageOption option, const QVariant& value) {
   if (option == ScaledSize) scaledSize_ = value.toSize();
 }
 
-int DdsHandler::imageCount() const { return Accepted() ? static_cast<int>(ImageCount(info_)) : 0; }
+int DdsHandler::imageCount() const { return Accepted() ? static_cast<int>(ImageCount(info())) : 0; }
 
 bool DdsHandler::jumpToImage(int imageNumber) {
   if (imageNumber < 0 || imageNumber >= imageCount()) return false;

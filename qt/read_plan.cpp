@@ -17,12 +17,16 @@ dds::Status CheckPicture(uint32_t width, uint32_t height, uint64_t allocationLim
     return dds::Fail(dds::Outcome::kOverLimits, dds::kMaxImageSide, std::max(width, height));
   }
   const uint64_t bytes = uint64_t{width} * height * 4;
-  const uint64_t limit = allocationLimit == 0 ? dds::kMaxDecodedBytes : std::min(allocationLimit, dds::kMaxDecodedBytes);
+  const uint64_t limit = MostBytesHeld(allocationLimit);
   if (bytes > limit) return dds::Fail(dds::Outcome::kOverLimits, limit, bytes);
   return dds::kOk;
 }
 
 }  // namespace
+
+uint64_t MostBytesHeld(uint64_t allocationLimit) {
+  return allocationLimit == 0 ? dds::kMaxDecodedBytes : std::min(allocationLimit, dds::kMaxDecodedBytes);
+}
 
 uint32_t ImageCount(const dds::TextureInfo& info) {
   const uint64_t count = uint64_t{info.arraySize} * info.faces * info.depth;

@@ -22,6 +22,10 @@ struct ReadPlan {
   uint32_t height;
 };
 
+// The most one picture or one level's bytes held by a read may take: the codec's cap, or Qt's
+// allocationLimit (bytes, 0 for none) when lower.
+uint64_t MostBytesHeld(uint64_t allocationLimit);
+
 // imageNumber below ImageCount(info); scaledWidth and scaledHeight 0 when no scaled size is asked,
 // else the size the picture must have: the smallest level that covers it is decoded. Every
 // picture held on the way is checked against the codec's limits and allocationLimit (bytes, 0 for

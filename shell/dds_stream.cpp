@@ -13,11 +13,6 @@ namespace {
 // Every refusal of the codec: Explorer shows the file's icon whatever the reason.
 constexpr HRESULT kRefused = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 constexpr HRESULT kStreamShort = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-// The headers and a palette take a few KiB; more before the first pixel is no file of ours.
-constexpr uint64_t kMostPrefixBytes = 64 * 1024;
-// A level is taken in pieces of this size, so that a stream whose Stat claims more than it holds
-// costs no more memory than it hands out.
-constexpr size_t kReadPieceBytes = size_t{16} << 20;
 
 // Reads exactly count bytes from the stream's position; a stream may hand them out in pieces.
 HRESULT ReadExactly(IStream* stream, uint8_t* into, size_t count) {
@@ -39,42 +34,38 @@ HRESULT SeekTo(IStream* stream, uint64_t offset) {
   return stream->Seek(at, STREAM_SEEK_SET, nullptr);
 }
 
-// Appends count bytes of the stream from offset to into.
-HRESULT ReadFrom(IStream* stream, uint64_t offset, uint64_t count, std::vector<uint8_t>* into) {
-  const HRESULT sought = SeekTo(stream, offset);
-  if (FAILED(sought)) return sought;
-  const size_t start = into->size();
-  into->reserve(start + static_cast<size_t>(std::min<uint64_t>(count, kReadPieceBytes)));
-  while (into->size() - start < count) {
-    const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - (into->size() - start), kReadPieceBytes));
-    const size_t held = into->size();
-    into->resize(held + piece);
-    const HRESULT result = ReadExactly(stream, into->data() + held, piece);
-    if (FAILED(result)) return result;
+// The stream as the ranged reader's source; the first failure of the stream, or its early end, is
+// the answer to the caller.
+class StreamBytes final : public thumbnail::ByteSource {
+ public:
+  StreamBytes(IStream* stream, uint64_t size) : stream_(stream), size_(size) {}
+
+  uint64_t size() const override { return size_; }
+
+  bool Read(uint64_t offset, uint8_t* into, size_t count, size_t* read) override {
+    failure_ = ReadStreamAt(stream_, offset, into, count);
+    *read = SUCCEEDED(failure_) ? count : 0;
+    return SUCCEEDED(failure_) || failure_ == kStreamShort;  // an early end is the codec's data too short
   }
-  return S_OK;
-}
+
+  // The answer for a refusal: the stream's failure, else the codec's.
+  HRESULT Answer() const { return FAILED(failure_) ? failure_ : kRefused; }
+
+ private:
+  IStream* stream_;
+  uint64_t size_;
+  HRESULT failure_ = S_OK;
+};
 
 }  // namespace
 
 HRESULT ReadStreamHead(IStream* stream, StreamedHead* head) {
   STATSTG stat{};
-  HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
+  const HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
   if (FAILED(result)) return result;
-  head->fileSize = stat.cbSize.QuadPart;
-  if (head->fileSize == 0) return kRefused;
-
-  const uint64_t headBytes = std::min<uint64_t>(head->fileSize, dds::kHeadBytes);
-  head->prefix.clear();
-  result = ReadFrom(stream, 0, headBytes, &head->prefix);
-  if (FAILED(result)) return result;
-  if (!dds::ReadInfo(head->prefix.data(), head->prefix.size(), head->fileSize, &head->info).ok()) return kRefused;
-  const dds::HeadersAndPalette plan = dds::PlanHeadersAndPalette(head->info, head->prefix.size());
-  if (plan.bytes > kMostPrefixBytes) return kRefused;
-  // The palette, when there is one, lies between the headers and the first pixel.
-  head->prefix.resize(plan.fromHead);
-  if (plan.readOffset == plan.bytes) return S_OK;
-  return ReadFrom(stream, plan.readOffset, plan.bytes - plan.readOffset, &head->prefix);
+  if (stat.cbSize.QuadPart == 0) return kRefused;
+  StreamBytes bytes(stream, stat.cbSize.QuadPart);
+  return thumbnail::ReadStreamedHead(&bytes, head).ok() ? S_OK : bytes.Answer();
 }
 
 HRESULT ReadStreamAt(IStream* stream, uint64_t offset, uint8_t* into, size_t count) {
@@ -97,11 +88,10 @@ HRESULT LocateHeldSubresource(const StreamedHead& head, const dds::Subresource& 
 
 HRESULT ReadSubresource(IStream* stream, const StreamedHead& head, const dds::Subresource& which,
                         std::vector<uint8_t>* rows) {
-  dds::SubresourceRange range{};
-  const HRESULT located = LocateHeldSubresource(head, which, &range);
-  if (FAILED(located)) return located;
-  rows->clear();
-  return ReadFrom(stream, range.offset, range.bytes, rows);
+  // A level of more data than the codec's cap on its decoded size (the 8- and 16-byte formats at
+  // their largest) is refused rather than held whole.
+  StreamBytes bytes(stream, head.fileSize);
+  return thumbnail::ReadStreamedRows(&bytes, head, which, dds::kMaxDecodedBytes, rows).ok() ? S_OK : bytes.Answer();
 }
 
 HRESULT ReadThumbnailLevel(IStream* stream, uint32_t size, StreamedLevel* level) {

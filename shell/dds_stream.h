@@ -1,5 +1,6 @@
 // A DDS file read from a stream the shell or a WIC program hands over: its headers and palette
-// first, then only the bytes of the subresources asked for, never the larger levels before them.
+// first, then only the bytes of the subresources asked for, never the larger levels before them
+// (thumbnail/streamed_level.h reads them; this is the stream's side).
 #pragma once
 
 #include <objidl.h>
@@ -8,15 +9,12 @@
 #include <vector>
 
 #include "dds/codec.h"
+#include "thumbnail/streamed_level.h"
 
 namespace brellin::shell {
 
-// What the codec needs of a file before any of its pixels.
-struct StreamedHead {
-  dds::TextureInfo info;
-  uint64_t fileSize;
-  std::vector<uint8_t> prefix;  // the file's headers and any palette: every byte before its first subresource
-};
+// What the codec needs of a file before any of its pixels; a stream always tells its size.
+using thumbnail::StreamedHead;
 
 struct StreamedLevel : StreamedHead {
   dds::Subresource which;

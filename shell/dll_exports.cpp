@@ -28,19 +28,10 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return ModuleInUse() ? S_F
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   try {
-    // Paths may be longer than MAX_PATH: grow until the whole path fits.
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length = GetModuleFileNameW(ModuleInstance(), path.data(), static_cast<DWORD>(path.size()));
-      if (length == 0) return HRESULT_FROM_WIN32(GetLastError());
-      if (length < path.size()) {
-        path.resize(length);
-        break;
-      }
-      if (path.size() >= 32768) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-      path.resize(path.size() * 2);
-    }
-    const HRESULT result = RegisterServer(ModuleInstance(), path.c_str());
+    std::wstring path;
+    HRESULT result = ModulePath(ModuleInstance(), &path);
+    if (FAILED(result)) return result;
+    result = RegisterServer(ModuleInstance(), path.c_str());
     if (SUCCEEDED(result)) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return result;
   } catch (...) {

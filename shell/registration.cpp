@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "brellin_version.h"
+
 namespace brellin::shell {
 
 namespace {
@@ -59,7 +61,8 @@ bool ParseValue(const std::string& type, const std::wstring& text, Row* row) {
   return true;
 }
 
-// The table compiled in from shell/registry.tsv, [MODULE] replaced by the module's path.
+// The table compiled in from shell/registry.tsv, [MODULE] replaced by the module's path and
+// [VERSION] by the project's version.
 HRESULT ReadRows(HMODULE module, const wchar_t* modulePath, std::vector<Row>* rows) {
   const HRSRC found = FindResourceW(module, L"REGISTRY_ROWS", MAKEINTRESOURCEW(10) /* RT_RCDATA */);
   const HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
@@ -82,6 +85,7 @@ HRESULT ReadRows(HMODULE module, const wchar_t* modulePath, std::vector<Row>* ro
     row.name = fields[2] == "@" || fields[2] == "-" ? L"" : Wide(fields[2]);
     std::wstring value = Wide(fields[4]);
     if (value == L"[MODULE]") value = modulePath != nullptr ? modulePath : L"";
+    if (value == L"[VERSION]") value = Wide(BRELLIN_VERSION);
     if (!ParseValue(fields[3], value, &row)) return E_UNEXPECTED;
     rows->push_back(std::move(row));
   }
@@ -163,28 +167,114 @@ HRESULT Remove(const std::vector<Row>& rows) {
   return FromError(failure);
 }
 
+// A value slot as the registry holds it: held false when there is no such value.
+struct Slot {
+  bool held = false;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+Slot ReadSlot(const Row& row) {
+  Slot slot;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(row.root, row.key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return slot;
+  const wchar_t* name = row.name.empty() ? nullptr : row.name.c_str();
+  DWORD bytes = 0;
+  if (RegQueryValueExW(opened, name, nullptr, &slot.type, nullptr, &bytes) == ERROR_SUCCESS) {
+    slot.data.resize(bytes);
+    slot.held = RegQueryValueExW(opened, name, nullptr, &slot.type, slot.data.data(), &bytes) == ERROR_SUCCESS;
+    slot.data.resize(bytes);
+  }
+  RegCloseKey(opened);
+  return slot;
+}
+
+bool KeyExists(HKEY root, const std::wstring& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+// The registry under the rows before registration: each value row's slot, and each key the rows
+// name, deepest first, with whether it was there.
+struct Before {
+  std::vector<Slot> slots;
+  std::vector<std::pair<HKEY, std::wstring>> keys;
+  std::vector<bool> keyHeld;
+};
+
+Before NoteBefore(const std::vector<Row>& rows) {
+  Before before;
+  for (const Row& row : rows) before.slots.push_back(row.type != REG_NONE ? ReadSlot(row) : Slot{});
+  before.keys = KeysDeepestFirst(rows);
+  for (const auto& [root, key] : before.keys) before.keyHeld.push_back(KeyExists(root, key));
+  return before;
+}
+
+// The first count rows undone: each slot as it was, then each key made for them, once empty.
+void PutBack(const std::vector<Row>& rows, size_t count, const Before& before) {
+  for (size_t index = count; index-- > 0;) {
+    const Row& row = rows[index];
+    if (row.type == REG_NONE) continue;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(row.root, row.key.c_str(), 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) continue;
+    const wchar_t* name = row.name.empty() ? nullptr : row.name.c_str();
+    const Slot& slot = before.slots[index];
+    if (slot.held) {
+      RegSetValueExW(opened, name, 0, slot.type, slot.data.data(), static_cast<DWORD>(slot.data.size()));
+    } else {
+      RegDeleteValueW(opened, name);
+    }
+    RegCloseKey(opened);
+  }
+  for (size_t index = 0; index < before.keys.size(); ++index) {
+    if (!before.keyHeld[index]) RemoveKeyIfEmpty(before.keys[index].first, before.keys[index].second);
+  }
+}
+
 }  // namespace
 
 HRESULT RegisterServer(HMODULE module, const wchar_t* modulePath) {
   std::vector<Row> rows;
   HRESULT result = ReadRows(module, modulePath, &rows);
   if (FAILED(result)) return result;
-  for (const Row& row : rows) {
-    result = Write(row);
+  // Whole or nothing: what the rows' slots and keys held is noted before the first write, and put
+  // back when a write fails, so another program's value written over comes back.
+  const Before before = NoteBefore(rows);
+  for (size_t written = 0; written < rows.size(); ++written) {
+    result = Write(rows[written]);
     if (FAILED(result)) {
-      Remove(rows);  // whole or nothing
+      PutBack(rows, written + 1, before);
       return result;
     }
   }
   return S_OK;
 }
 
+HRESULT ModulePath(HMODULE module, std::wstring* path) {
+  // Grown until the whole path fits.
+  path->assign(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(module, path->data(), static_cast<DWORD>(path->size()));
+    if (length == 0) return HRESULT_FROM_WIN32(GetLastError());
+    if (length < path->size()) {
+      path->resize(length);
+      return S_OK;
+    }
+    if (path->size() >= 32768) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    path->resize(path->size() * 2);
+  }
+}
+
 HRESULT UnregisterServer(HMODULE module) {
-  wchar_t path[MAX_PATH + 1] = {};
+  // The module's path as registration wrote it, however long: a server value naming another copy
+  // stays.
+  std::wstring path;
+  HRESULT result = ModulePath(module, &path);
+  if (FAILED(result)) return result;
   std::vector<Row> rows;
-  // The module's path as registration wrote it: a server value naming another copy stays.
-  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-  const HRESULT result = ReadRows(module, length > 0 && length < MAX_PATH ? path : nullptr, &rows);
+  result = ReadRows(module, path.c_str(), &rows);
   if (FAILED(result)) return result;
   return Remove(rows);
 }

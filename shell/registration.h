@@ -5,7 +5,12 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace brellin::shell {
+
+// The module's whole path, which may be longer than MAX_PATH.
+HRESULT ModulePath(HMODULE module, std::wstring* path);
 
 HRESULT RegisterServer(HMODULE module, const wchar_t* modulePath);
 HRESULT UnregisterServer(HMODULE module);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dds/impl/dds_header.h"
+#include "dds/dds_header.h"
 
 namespace brellin::dds {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dds/impl/dds_header.h"
+#include "dds/dds_header.h"
 #include "dds/formats.h"
 #include "dds/status.h"
 

@@ -1,4 +1,4 @@
-#include "dds/impl/dds_header.h"
+#include "dds/dds_header.h"
 
 #include "dds/impl/byte_order.h"
 

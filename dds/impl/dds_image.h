@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dds/impl/dds_format.h"
-#include "dds/impl/dds_header.h"
+#include "dds/dds_header.h"
 #include "dds/impl/dds_layout.h"
 #include "dds/status.h"
 

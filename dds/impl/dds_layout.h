@@ -8,7 +8,7 @@
 
 #include "dds/codec.h"
 #include "dds/impl/dds_format.h"
-#include "dds/impl/dds_header.h"
+#include "dds/dds_header.h"
 #include "dds/status.h"
 
 namespace brellin::dds {

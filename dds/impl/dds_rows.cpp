@@ -347,6 +347,8 @@ RowFunction ChannelsFunction(const PixelFormatInfo& format) {
 template <class L>
 constexpr bool kIsRgba = std::is_same_v<L, RgbaLayout>;
 template <class L>
+constexpr bool kIsBgr = std::is_same_v<L, BgrLayout>;
+template <class L>
 constexpr bool kIsBgrx = std::is_same_v<L, BgrxLayout>;
 
 template <class L>
@@ -355,7 +357,7 @@ RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c
     case PixelDecoder::kBgra32:
       return PackedRow<L::PutBgraRow>;
     case PixelDecoder::kBgrx32:
-      if constexpr (L::kBytes == 3) return PackedRow<PackBgrxRowToBgr>;
+      if constexpr (kIsBgr<L>) return PackedRow<PackBgrxRowToBgr>;
       if constexpr (kIsBgrx<L>) return PackedRow<CopyBgrxRowOpaque>;
       return ByteOrderRow<L, 4, 2, 1, 0, -1>;
     case PixelDecoder::kRgba32:
@@ -365,7 +367,7 @@ RowFunction ChooseRowFunction(const PixelFormatInfo& format, const RowContext& c
       if constexpr (kIsRgba<L>) return PackedRow<CopyBgrxRowOpaque>;
       return ByteOrderRow<L, 4, 0, 1, 2, -1>;
     case PixelDecoder::kBgr24:
-      if constexpr (L::kBytes == 3) return Bgr24To3;
+      if constexpr (kIsBgr<L>) return Bgr24To3;
       return ByteOrderRow<L, 3, 2, 1, 0, -1>;
     case PixelDecoder::kMasked:
       return MaskedFunction<L>(format, c);

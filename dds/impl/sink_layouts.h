@@ -57,6 +57,19 @@ struct RgbaLayout {
   static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { SwapRedBlueRow(from, to, count); }
 };
 
+// Red, green, blue: GdkPixbuf's pixels of a format without alpha. The alpha is never stored.
+struct RgbLayout {
+  static constexpr uint32_t kBytes = 3;
+  static constexpr bool kAlpha = false;
+  static constexpr bool kFullValues = false;
+  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
+    p[0] = red;
+    p[1] = green;
+    p[2] = blue;
+  }
+  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { PackBgrxRowToRgb(from, to, count); }
+};
+
 // Red, green, blue, alpha as four native floats, given as their bits. 8-bit values become v / 255.
 struct RgbaFloatLayout {
   static_assert(sizeof(float) == 4, "the sink's floats are single precision");
@@ -161,6 +174,8 @@ decltype(auto) WithLayout(PixelLayout layout, bool premultiplied, Write&& write)
       return write(BgrLayout{});
     case PixelLayout::kBgrx:
       return write(BgrxLayout{});
+    case PixelLayout::kRgb:
+      return write(RgbLayout{});
     case PixelLayout::kRgbaFloat:
       if (premultiplied) return write(StraightRgbaFloatLayout{});
       return write(RgbaFloatLayout{});

@@ -28,7 +28,7 @@ void ExpectRefusedUntouched(const Bytes& file, uint32_t width, uint32_t height, 
                             uint64_t needed = kAnyNumber, uint64_t present = kAnyNumber) {
   TextureInfo info{};
   EXPECT_TRUE(IsRefusedFor(ReadInfo(file.data(), file.size(), file.size(), &info), code, needed, present));
-  for (PixelLayout layout : {PixelLayout::kBgr, PixelLayout::kBgrx, PixelLayout::kRgba}) {
+  for (PixelLayout layout : {PixelLayout::kBgr, PixelLayout::kBgrx, PixelLayout::kRgba, PixelLayout::kRgb}) {
     SinkBuffer buffer(width, height, layout);
     const Bytes before = buffer.bytes();
     EXPECT_TRUE(IsRefusedFor(Decode(file.data(), file.size(), Subresource{}, buffer.sink()), code, needed, present));
@@ -282,7 +282,7 @@ TEST(DdsContainer, UnusableCallsAreRefusedWithoutTouchingTheSink) {
   };
   for (const SinkCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (PixelLayout layout : {PixelLayout::kBgr, PixelLayout::kBgrx, PixelLayout::kRgba}) {
+    for (PixelLayout layout : {PixelLayout::kBgr, PixelLayout::kBgrx, PixelLayout::kRgba, PixelLayout::kRgb}) {
       SinkBuffer buffer(c.width, c.height, layout, 0);
       brellin::dds::PixelSink sink = buffer.sink();
       sink.pitch += c.pitchChange;

@@ -12,6 +12,7 @@
 #include "dds/codec.h"
 #include "dds/impl/dxgi_formats.h"
 #include "tests/builders/dds_bytes.h"
+#include "tests/builders/dds_format_table.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ Bytes DecodeTo(const Bytes& file, codec::PixelLayout layout, uint32_t width, uin
 // Red, green, blue of each pixel of a layout's bytes, in that order.
 Bytes ColoursOf(const Bytes& pixels, codec::PixelLayout layout) {
   const uint32_t step = codec::BytesPerPixel(layout);
-  const bool rgba = layout == codec::PixelLayout::kRgba;
+  const bool redFirst = layout == codec::PixelLayout::kRgba || layout == codec::PixelLayout::kRgb;
   Bytes rgb;
   for (size_t at = 0; at + step <= pixels.size(); at += step) {
-    rgb.push_back(pixels[at + (rgba ? 0 : 2)]);
+    rgb.push_back(pixels[at + (redFirst ? 0 : 2)]);
     rgb.push_back(pixels[at + 1]);
-    rgb.push_back(pixels[at + (rgba ? 2 : 0)]);
+    rgb.push_back(pixels[at + (redFirst ? 2 : 0)]);
   }
   return rgb;
 }
@@ -147,9 +148,21 @@ TEST(RgbaSink, FormatsDecodeWithTheirAlpha) {
     const uint32_t width = static_cast<uint32_t>(c.rgba.size() / 4);
     EXPECT_EQ(DecodeTo(c.file, codec::PixelLayout::kRgba, width, 1), c.rgba);
     const Bytes colours = ColoursOf(c.rgba, codec::PixelLayout::kRgba);
-    for (codec::PixelLayout layout : {codec::PixelLayout::kBgr, codec::PixelLayout::kBgrx}) {
+    for (codec::PixelLayout layout : {codec::PixelLayout::kBgr, codec::PixelLayout::kBgrx, codec::PixelLayout::kRgb}) {
       EXPECT_EQ(ColoursOf(DecodeTo(c.file, layout, width, 1), layout), colours);
     }
+  }
+}
+
+// GdkPixbuf's RGB, for formats without alpha: in every format the colours the BGR sink stores (a
+// premultiplied file's over black, as there), the edge tiles and pixel pairs of 5 x 3 among them.
+TEST(RgbaSink, RgbHoldsTheBgrColoursInEveryFormat) {
+  for (const FormatCase& f : EveryFormat()) {
+    SCOPED_TRACE(testing::Message() << f.name << " " << f.dxgi);
+    const Bytes file = MakeFile(f, 5, 3);
+    const Bytes bgr = DecodeTo(file, codec::PixelLayout::kBgr, 5, 3);
+    ASSERT_FALSE(bgr.empty());
+    EXPECT_EQ(DecodeTo(file, codec::PixelLayout::kRgb, 5, 3), ColoursOf(bgr, codec::PixelLayout::kBgr));
   }
 }
 

@@ -9,6 +9,7 @@ from PIL import Image
 
 BRELLIN = os.environ.get("BRELLIN", "brellin")
 CODEC_RGBA = os.environ["CODEC_RGBA"]
+EXR_VALUES = os.environ.get("EXR_VALUES", "exr_values")
 FIXTURES = Path(os.environ["FIXTURES"])
 
 
@@ -23,6 +24,36 @@ def codec_rgba(path, mip=0, image=0, slice_=0):
     head, _, pixels = done.stdout.partition(b"\n")
     width, height = map(int, head.split())
     return numpy.frombuffer(pixels, dtype=numpy.uint8).reshape(height, width, 4)
+
+
+def codec_float(path, mip=0, image=0, slice_=0):
+    """The codec's float layout of one subresource, height × width × 4 single floats."""
+    done = subprocess.run([CODEC_RGBA, str(path), str(mip), str(image), str(slice_), "--float"], capture_output=True,
+                          check=True, timeout=60)
+    head, _, pixels = done.stdout.partition(b"\n")
+    width, height = map(int, head.split())
+    return numpy.frombuffer(pixels, dtype=numpy.float32).reshape(height, width, 4)
+
+
+def exr_values(path):
+    """OpenEXR's own reading of a file: its channel names and height × width × 4 floats (A 1 where none)."""
+    done = subprocess.run([EXR_VALUES, str(path)], capture_output=True, check=True, timeout=60)
+    head, _, pixels = done.stdout.partition(b"\n")
+    width, height, names = head.decode().split()
+    return names.split(","), numpy.frombuffer(pixels, dtype=numpy.float32).reshape(int(height), int(width), 4)
+
+
+def magick_rgba16(path):
+    """ImageMagick's reading of a PNG as 16-bit RGBA (grey spread to three, alpha 65535 where none)."""
+    done = subprocess.run(["convert", str(path), "-depth", "16", "-endian", "LSB", "rgba:-"], capture_output=True,
+                          check=True, timeout=60)
+    return numpy.frombuffer(done.stdout, dtype="<u2")
+
+
+def png_header(path):
+    """The PNG's bit depth and colour type, from its IHDR chunk."""
+    data = Path(path).read_bytes()
+    return data[24], data[25]
 
 
 def png_pixels(path):

@@ -9,8 +9,9 @@ import unittest
 from pathlib import Path
 
 import numpy
+from PIL import Image
 
-from desktop_support import BRELLIN, FIXTURES, codec_rgba, png_pixels, run
+from desktop_support import BRELLIN, FIXTURES, codec_float, codec_rgba, magick_rgba16, png_header, png_pixels, run
 
 # Relative place in the tree, fixture, whether its format has alpha.
 TREE = [
@@ -59,9 +60,19 @@ class ConvertTree(unittest.TestCase):
         self.assertEqual(self.outputs(), sorted(png_place(place) for place, _, _ in TREE))
         for place, fixture, alpha in TREE:
             with self.subTest(place):
-                mode, pixels = png_pixels(self.target / png_place(place))
+                out = self.target / png_place(place)
+                mode, pixels = png_pixels(out)
                 expected = codec_rgba(FIXTURES / fixture)
                 self.assertEqual(mode, "RGBA" if alpha else "RGB")
+                if png_header(out)[0] == 16:  # BC6H: its 16 bits from the codec's floats
+                    wide = numpy.rint(numpy.clip(codec_float(FIXTURES / fixture), 0, 1) * 65535).astype(numpy.uint16)
+                    if not alpha:
+                        wide[..., 3] = 65535
+                    sixteen = magick_rgba16(out).reshape(wide.shape)
+                    numpy.testing.assert_array_equal(sixteen, wide)
+                    narrowed = numpy.rint(sixteen / 257.0).astype(int)
+                    self.assertLessEqual(numpy.abs(narrowed - expected).max(), 1)
+                    continue
                 numpy.testing.assert_array_equal(pixels, expected if alpha else expected[..., :3])
         self.assertIn("7 converted, 0 kept, 1 failed of 8 files", done.stdout)
 
@@ -104,6 +115,46 @@ class ConvertTree(unittest.TestCase):
         self.assertFalse(self.target.exists())
 
 
+class ConvertKeepsWhatTheFileHolds(unittest.TestCase):
+    def test_channels_srgb_chunk_and_source_text(self):
+        # fixture, PNG mode, which of the codec's RGBA channels it holds, sRGB chunk, source text.
+        cases = [
+            ("dds/nv_bc1_mips_64x32.dds", "RGB", [0, 1, 2], False, "DDS DXT1, mip 0"),  # no transparent texel
+            ("dds/nv_bc1_mips_256x256.dds", "RGBA", [0, 1, 2, 3], False, "DDS DXT1, mip 0"),
+            ("generated/l8_7x5.dds", "L", [0], False, "DDS L8, mip 0"),
+            ("generated/a8l8_7x5.dds", "LA", [0, 3], False, "DDS A8L8, mip 0"),
+            ("generated/dx10_bc7_unorm_srgb_13x7.dds", "RGBA", [0, 1, 2, 3], True, "DDS BC7_UNORM_SRGB, mip 0"),
+            ("generated/dx10_bc7_unorm_13x7.dds", "RGBA", [0, 1, 2, 3], False, "DDS BC7_UNORM, mip 0"),
+            ("generated/cube_partial_a8r8g8b8_5x5.dds", "RGBA", [0, 1, 2, 3], False,
+             "DDS A8R8G8B8, mip 0, face +Y"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for fixture, mode, channels, srgb, text in cases:
+                with self.subTest(fixture):
+                    out = Path(folder, Path(fixture).with_suffix(".png").name)
+                    done = run("convert", FIXTURES / fixture, "-o", out)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    with Image.open(out) as picture:
+                        self.assertEqual(picture.mode, mode)
+                        self.assertEqual("srgb" in picture.info, srgb)
+                        self.assertEqual(picture.info.get("Source"), text)
+                        pixels = numpy.asarray(picture)
+                    expected = codec_rgba(FIXTURES / fixture)[..., channels]
+                    numpy.testing.assert_array_equal(pixels.reshape(expected.shape), expected)
+
+    def test_one_channel_formats_are_grey_where_the_codec_shows_them_grey(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for fixture in ("generated/dx10_r8_unorm_7x5.dds", "generated/ati1_13x7.dds", "generated/bc4u_13x7.dds"):
+                with self.subTest(fixture):
+                    out = Path(folder, "grey.png")
+                    self.assertEqual(run("convert", FIXTURES / fixture, "-o", out, "-f").returncode, 0)
+                    expected = codec_rgba(FIXTURES / fixture)
+                    grey = (expected[..., 0] == expected[..., 1]).all() and (expected[..., 1] == expected[..., 2]).all()
+                    mode, pixels = png_pixels(out)
+                    self.assertEqual(mode, "L" if grey else "RGB")
+                    numpy.testing.assert_array_equal(pixels, expected[..., 0] if grey else expected[..., :3])
+
+
 class ConvertInterrupted(unittest.TestCase):
     def test_ctrl_c_leaves_whole_files_and_no_temporary_ones(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -129,13 +180,47 @@ class ConvertInterrupted(unittest.TestCase):
                 numpy.testing.assert_array_equal(png_pixels(target / name)[1], expected)
 
 
+    def test_a_second_ctrl_c_stops_at_once_and_leaves_no_temporary(self):
+        with tempfile.TemporaryDirectory() as folder:
+            source, target = Path(folder, "in"), Path(folder, "out")
+            source.mkdir()
+            # 2048 x 2048 A8R8G8B8 of noise: each PNG takes a good part of a second to deflate.
+            side = 2048
+            header = bytearray(128)
+            header[0:4] = b"DDS "
+            fields = {4: 124, 8: 0x100F, 12: side, 16: side, 20: side * 4, 76: 32, 80: 0x41, 88: 32,
+                      92: 0xFF0000, 96: 0xFF00, 100: 0xFF, 104: 0xFF000000, 108: 0x1000}
+            for at, value in fields.items():
+                header[at:at + 4] = value.to_bytes(4, "little")
+            Path(folder, "noise.dds").write_bytes(bytes(header) + os.urandom(side * side * 4))
+            for number in range(4):
+                (source / f"{number}.dds").symlink_to(Path(folder, "noise.dds"))
+            start = time.monotonic()
+            running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "1"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            while not target.exists():
+                self.assertIsNone(running.poll(), "finished before it could be interrupted")
+                time.sleep(0.005)
+            time.sleep(0.2)
+            running.send_signal(signal.SIGINT)  # the file at hand would be finished ...
+            time.sleep(0.05)
+            running.send_signal(signal.SIGINT)  # ... but not after a second one
+            _, errors = running.communicate(timeout=30)
+            self.assertEqual(running.returncode, 130)
+            self.assertIn("stopped at once", errors)
+            self.assertLess(time.monotonic() - start, 1.0)  # before the file at hand is done
+            written = os.listdir(target) if target.exists() else []
+            self.assertTrue(all(not name.startswith(".") for name in written), written)
+            self.assertLess(len(written), 4)
+
+
 class ConvertProgress(unittest.TestCase):
     def test_bar_on_a_terminal_plain_lines_when_piped(self):
         with tempfile.TemporaryDirectory() as folder:
             make_tree(Path(folder, "in"))
             command = f"{BRELLIN} convert {folder}/in -r -o {folder}/tty --jobs 2"
             # script(1) gives the program a pseudo-terminal and copies what it shows.
-            shown = subprocess.run(["script", "-qefc", command, "/dev/null"], capture_output=True, timeout=60,
+            shown = subprocess.run(["script", "-qefc", f"stty cols 120; {command}", "/dev/null"], capture_output=True, timeout=60,
                                    env={**os.environ, "TERM": "xterm"})
             screen = shown.stdout.decode()  # bytes: text mode would turn the bar's \r into line ends
             self.assertEqual(shown.returncode, 1)
@@ -143,6 +228,20 @@ class ConvertProgress(unittest.TestCase):
             self.assertIn("\r[##############################] 8/8 files", screen)
             self.assertIn("broken.dds: data too short", screen)
             self.assertNotIn("converted ", screen)
+            # Drawn before the first file is done; the file at hand shown; a narrow terminal never
+            # gets a line as wide as itself, which would wrap at each redraw.
+            self.assertTrue(screen.startswith("\r[..............................] 0/8 files"), screen[:80])
+            self.assertRegex(screen, r"s left  \S*\.dds")
+            for columns in (20, 40, 60):
+                with self.subTest(columns=columns):
+                    narrow = subprocess.run(["script", "-qefc", f"stty cols {columns}; {command} -f", "/dev/null"],
+                                            capture_output=True, timeout=60, env={**os.environ, "TERM": "xterm"})
+                    for draw in narrow.stdout.decode().split("\r"):
+                        shown = draw.replace("\x1b[K", "")
+                        if not shown.strip() or shown.startswith("brellin:") or "converted," in shown:
+                            continue  # a clearing, the failure's own line, the summary
+                        self.assertLess(len(shown.rstrip("\n")), columns, repr(shown))
+                        self.assertIn("/8 files", shown)
             piped = run("convert", f"{folder}/in", "-r", "-o", f"{folder}/pipe")
             self.assertNotIn("\r", piped.stdout)
             lines = piped.stdout.splitlines()

@@ -77,20 +77,29 @@ class ConvertPixels(unittest.TestCase):
                     numpy.testing.assert_array_equal(pixels, want[..., :pixels.shape[2]])
 
     def test_default_stays_the_clamp(self):
-        _, pixels = self.convert(FLOATS[0])
+        # At 8 bits, as the codec's RGBA is (float formats default to 16-bit PNGs, test_precision).
+        _, pixels = self.convert(FLOATS[0], "--depth", "8")
         numpy.testing.assert_array_equal(pixels, codec_rgba(FIXTURES / FLOATS[0])[..., :3])
 
     def test_options_that_do_not_suit_the_format_are_usage_errors(self):
         for options, fixture, words in [(["--normal-z"], "generated/dxt1_13x7.dds", "--normal-z takes two-channel"),
                                         (["--normal-z"], "generated/g16r16f_7x5.dds", "--normal-z takes two-channel"),
                                         (["--tonemap"], "generated/bc5u_13x7.dds", "--tonemap takes floating-point"),
-                                        (["--tonemap", "--normal-z"], "generated/bc5u_13x7.dds", "excludes")]:
+                                        (["--tonemap", "--normal-z"], "generated/bc5u_13x7.dds", "excludes"),
+                                        (["--tonemap", "--depth", "16"], FLOATS[0], "make 8-bit PNGs")]:
             with self.subTest(options=options, fixture=fixture):
                 target = self.out / "refused.png"
                 done = run("convert", FIXTURES / fixture, "-o", target, *options)
                 self.assertEqual(done.returncode, 2)
                 self.assertIn(words, done.stderr)
                 self.assertFalse(target.exists())
+
+    def test_no_pixel_option_with_openexr(self):
+        target = self.out / "refused.exr"
+        done = run("convert", FIXTURES / FLOATS[0], "-o", target, "--exposure", "1")
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("make 8-bit PNGs; OpenEXR and --depth 16 keep the file's own values", done.stderr)
+        self.assertFalse(target.exists())
 
     def test_info_names_two_channels(self):
         self.assertIn("two channels (a normal map?)", run("info", FIXTURES / NORMAL_MAPS[0]).stdout)

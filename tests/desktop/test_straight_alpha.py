@@ -49,12 +49,13 @@ class StraightAlpha(unittest.TestCase):
                     self.assertLessEqual(numpy.abs(reference.astype(int) - expected.astype(int)).max(),
                                          int(row["tolerance"]))
                     converted = Path(folder, "converted.png")
-                    done = run("convert", source, "-o", converted, "--force")
+                    # 8 bits, as the expected bytes are (float formats default to 16).
+                    done = run("convert", source, "-o", converted, "--force", "--depth", "8")
                     self.assertEqual(done.returncode, 0, done.stderr)
                     self.assert_pixels(row, *png_pixels(converted), expected)
                     # Larger than the picture: never enlarged, so the pixels are the picture's.
                     thumbnail = Path(folder, "thumbnail.png")
-                    done = run("thumbnail", source, thumbnail, "--size", 64)
+                    done = run("thumbnail", source, thumbnail, "--size", 64, "--force")
                     self.assertEqual(done.returncode, 0, done.stderr)
                     self.assert_pixels(row, *png_pixels(thumbnail), expected)
 

@@ -43,9 +43,15 @@ def pixels(image):
     return numpy.frombuffer(bits.asstring(image.sizeInBytes()), dtype=numpy.uint8).reshape(height, width, 4).copy()
 
 
-def read(path, image_number=None, scaled=None):
-    """(reader, image, the reason logged): one image read as a program reads it."""
-    reader = QImageReader(str(path))
+def read(path, image_number=None, scaled=None, sequential=False):
+    """(reader, image, the reason logged): one image read as a program reads it, from the file or
+    with sequential from a device that reads it forward only, as a pipe does."""
+    if sequential:
+        stream = Stream(path.read_bytes(), sequential=True)
+        reader = QImageReader(stream, b"dds")
+        reader.stream = stream  # kept while the reader is
+    else:
+        reader = QImageReader(str(path))
     if image_number is not None and not reader.jumpToImage(image_number):
         raise AssertionError(f"{path}: no image {image_number}")
     if scaled is not None:
@@ -53,3 +59,38 @@ def read(path, image_number=None, scaled=None):
     before = len(logged)
     image = reader.read()
     return reader, image, logged[before:][-1] if len(logged) > before else None
+
+
+class Stream(QtCore.QIODevice):
+    """Bytes as a device of Python's, unbuffered so that every read reaches it: sequential (read
+    forward only, its size unknown, like a pipe) or a file's random access. `tail` zero bytes follow
+    the data. `ranges` holds the (offset, end) of every read it served."""
+
+    def __init__(self, data, sequential, tail=0):
+        super().__init__()
+        self.data, self.sequential, self.end = bytes(data), sequential, len(data) + tail
+        self.handed_out = 0  # of a sequential device: its position
+        self.ranges = []
+        self.open(QtCore.QIODevice.OpenModeFlag.ReadOnly | QtCore.QIODevice.OpenModeFlag.Unbuffered)
+
+    def isSequential(self):
+        return self.sequential
+
+    def size(self):
+        return 0 if self.sequential else self.end
+
+    def readData(self, count):
+        start = self.handed_out if self.sequential else self.pos()
+        end = min(start + count, self.end)
+        if end <= start:
+            return b""
+        self.ranges.append((start, end))
+        self.handed_out = max(self.handed_out, end)
+        chunk = self.data[start:end]
+        return chunk + bytes(end - start - len(chunk))
+
+    def writeData(self, data):
+        return -1
+
+    def bytes_read(self):
+        return sum(end - start for start, end in self.ranges)

@@ -1,17 +1,21 @@
 """QImageReader with the plug-in, as any Qt program reads a DDS file: the formats it lists, the size
 before decoding, pixels equal to the codec's, the mip level a scaled size decodes, the images of a
-file, and refusals with the codec's reason."""
+file, refusals with the codec's reason, and the ranges a read takes from a file, a pipe or a process."""
 import csv
+import itertools
+import json
+import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 import numpy
 
-from qt_support import (CODEC_RGBA, FIXTURES, QT6, RGBA8888, RGBX8888, QImage, QImageReader, area_mean, codec_rgba,
-                        formats, mime_types, pixels, read)
+from qt_support import (CODEC_RGBA, FIXTURES, QT6, RGBA8888, RGBX8888, QImage, QImageReader, QtCore, QSize, Stream,
+                        area_mean, codec_rgba, formats, logged, mime_types, pixels, read)
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 CORPUS = REPOSITORY / "fuzz" / "corpus"
@@ -59,9 +63,12 @@ class Listing(unittest.TestCase):
         self.assertLessEqual({"image/x-dds", "image/vnd.ms-dds"}, set(mime_types()))
 
 
-def assert_read_as_the_codec_reads(test, path):
-    """The size before decoding and the codec's pixels, or, refused, the codec's reason."""
+def assert_read_as_the_codec_reads(test, path, sequential=False):
+    """The size before decoding and the codec's pixels, or, refused, the codec's reason; from the
+    file, or with sequential from a device that reads it forward only and does not tell its size."""
     expected, reason = codec_answer(path)
+    if sequential:
+        return assert_streamed_as_the_codec_reads(test, path, expected, reason)
     reader = QImageReader(str(path))
     if reason is not None:
         # Qt's loader asks the handler canRead and, refused, takes the file for no format at all.
@@ -81,13 +88,37 @@ def assert_read_as_the_codec_reads(test, path):
     return True
 
 
+# A palette of another bit count than 8 is read as P8 when the file's size proves it (its palette and
+# a byte a pixel, nothing more), which a device that does not tell its size tells only at its end:
+# from such a device the header's own reading is refused.
+READ_BY_THE_FILES_SIZE = {"p8_bitcount0_7x5.dds": "unsupported format: 0-bit pixels of these masks"}
+
+
+def assert_streamed_as_the_codec_reads(test, path, expected, reason):
+    _, image, logged = read(path, sequential=True)
+    reason = READ_BY_THE_FILES_SIZE.get(path.name, reason)
+    if reason is not None:
+        test.assertTrue(image.isNull())
+        test.assertEqual(logged, reason)
+        return False
+    assert_codec_pixels(test, image, expected, path.name)
+    return True
+
+
 class EveryFixture(unittest.TestCase):
+    FILES = sorted((FIXTURES / "dds").glob("*.dds")) + sorted((FIXTURES / "generated").glob("*.dds"))
+
     def test_size_before_decoding_then_the_codecs_pixels_or_its_reason(self):
-        files = sorted((FIXTURES / "dds").glob("*.dds")) + sorted((FIXTURES / "generated").glob("*.dds"))
-        self.assertGreater(len(files), 200)
-        for path in files:
+        self.assertGreater(len(self.FILES), 200)
+        for path in self.FILES:
             with self.subTest(path.name):
                 assert_read_as_the_codec_reads(self, path)
+
+    def test_from_a_sequential_device_as_the_codec_reads_the_file(self):
+        hostile = [path for path in sorted(CORPUS.glob("bad_*.dds")) if path.read_bytes()[:4] == b"DDS "]
+        for path in self.FILES + hostile:
+            with self.subTest(path.name):
+                assert_read_as_the_codec_reads(self, path, sequential=True)
 
     def test_hostile_headers_as_the_codec_answers_them(self):
         files = [path for path in sorted(CORPUS.glob("bad_*.dds")) if path.read_bytes()[:4] == b"DDS "]
@@ -152,8 +183,10 @@ class ImagesOfAFile(unittest.TestCase):
                     subresources = [(image, 0) for image in range(count)]
                 self.assertEqual(count, len(subresources))
                 for number, (image, slice_) in enumerate(subresources):
-                    _, picture, _ = read(path, number)
-                    assert_codec_pixels(self, picture, codec_rgba(path, 0, image, slice_), f"{name} #{number}")
+                    for sequential in (False, True):
+                        _, picture, _ = read(path, number, sequential=sequential)
+                        assert_codec_pixels(self, picture, codec_rgba(path, 0, image, slice_),
+                                            f"{name} #{number}{' sequential' if sequential else ''}")
                 self.assertFalse(reader.jumpToImage(count))
                 self.assertTrue(reader.jumpToImage(count - 1))
                 self.assertEqual(reader.currentImageNumber(), count - 1)
@@ -170,9 +203,9 @@ class ScaledSize(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             path = Path(folder, "levels.dds")
             mip_colour_file(path, 64, 32, self.COLOURS)
-            for (width, height), level in self.LEVELS:
-                with self.subTest(f"{width}x{height}"):
-                    _, image, _ = read(path, scaled=(width, height))
+            for ((width, height), level), sequential in itertools.product(self.LEVELS, (False, True)):
+                with self.subTest(f"{width}x{height}", sequential=sequential):
+                    _, image, _ = read(path, scaled=(width, height), sequential=sequential)
                     self.assertEqual((image.width(), image.height(), image.format()), (width, height, RGBX8888))
                     colours = numpy.unique(pixels(image)[..., :3].reshape(-1, 3), axis=0)
                     self.assertEqual(colours.tolist(), [list(self.COLOURS[level])])
@@ -196,10 +229,13 @@ class ScaledSize(unittest.TestCase):
 
 class Refusals(unittest.TestCase):
     def assert_refused(self, path, reason, **options):
-        reader, image, logged = read(path, **options)
-        self.assertTrue(image.isNull())
-        self.assertEqual(logged, reason)
-        self.assertTrue(reader.errorString())
+        # A file, and the same bytes from a device that reads forward only.
+        for sequential in (False, True):
+            with self.subTest(sequential=sequential):
+                reader, image, logged = read(path, sequential=sequential, **options)
+                self.assertTrue(image.isNull())
+                self.assertEqual(logged, reason)
+                self.assertTrue(reader.errorString())
 
     def test_cut_files_fail_where_the_cut_is(self):
         # The level a scaled size decodes, or an image past the cut: the codec's reason for it.
@@ -230,6 +266,127 @@ class Refusals(unittest.TestCase):
                 self.assertFalse(image.isNull())
             finally:
                 QImageReader.setAllocationLimit(limit)
+
+
+def dx10_header(width, height, dxgi_format):
+    """The headers of a DX10 file of one level and no pixels."""
+    header = bytearray(124)
+    struct.pack_into("<5I", header, 0, 124, 0x1 | 0x2 | 0x4 | 0x1000, height, width, 0)
+    struct.pack_into("<2I4s", header, 72, 32, 0x4, b"DX10")
+    struct.pack_into("<I", header, 104, 0x1000)
+    return b"DDS " + bytes(header) + struct.pack("<5I", dxgi_format, 3, 0, 1, 0)
+
+
+# Measured in a process of its own, so that no earlier read's peak hides this one's: a hostile header
+# on a device that does not tell its size, followed by some zeros. JSON: the reason, the bytes the
+# device handed out, the growth of the peak resident size (KiB) over the read.
+HOSTILE_READ = """
+import json, resource, sys
+from qt_support import QImageReader, Stream, logged
+stream = Stream(bytes.fromhex(sys.argv[1]), sequential=True, tail=int(sys.argv[2]))
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+reader = QImageReader(stream, b"dds")
+size = reader.size()
+image = reader.read()
+grown = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before
+print(json.dumps([image.isNull(), [size.width(), size.height()], logged[-1:], stream.handed_out, grown]))
+"""
+
+
+class RangedReads(unittest.TestCase):
+    """A read takes the headers, any palette and the one level it decodes from the device, no more:
+    a file cut while a reader holds it, a pipe, a process's output, a hostile stream."""
+    BC3 = FIXTURES / "dds" / "nv_bc3_mips_256x256.dds"  # a byte a pixel: level 2, 64 × 64, after 256² + 128²
+    LEVEL2 = (128 + 256 * 256 + 128 * 128, 128 + 256 * 256 + 128 * 128 + 64 * 64)
+
+    def test_a_file_cut_after_its_size_was_read_gives_a_null_image(self):
+        # Where the file is cut, the scaled size asked, the subresource read: the codec's reason for
+        # the cut file; a file cut to nothing says its data is too short.
+        cases = [(128 + 256 * 256 // 2, None, (0, 0, 0)), (self.LEVEL2[0] + 100, (50, 30), (2, 0, 0)),
+                 (self.LEVEL2[0] - 100, (50, 30), (2, 0, 0)), (0, None, None)]
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder, "cut.dds")
+            for cut, scaled, subresource in cases:
+                with self.subTest(cut=cut, scaled=scaled):
+                    shutil.copyfile(self.BC3, path)
+                    reader = QImageReader(str(path))
+                    if scaled is not None:
+                        reader.setScaledSize(QSize(*scaled))
+                    self.assertEqual(reader.size(), QSize(256, 256))
+                    with open(path, "r+b") as file:
+                        file.truncate(cut)
+                    before = len(logged)
+                    image = reader.read()
+                    self.assertTrue(image.isNull())
+                    reason = logged[before:][-1]
+                    if subresource is None:
+                        self.assertTrue(reason.startswith("data too short: "), reason)
+                    else:
+                        self.assertEqual(reason, codec_answer(path, *subresource)[1])
+
+    def test_asking_a_sequential_devices_format_leaves_it_to_the_next_reader(self):
+        # Qt's canRead leaves the device as it was: QImageReader.imageFormat(device) and canRead
+        # on a pipe, then a reader of its own that reads the image.
+        expected, _ = codec_answer(self.BC3)
+        stream = Stream(self.BC3.read_bytes(), sequential=True)
+        self.assertEqual(bytes(QImageReader.imageFormat(stream)), b"dds")
+        self.assertTrue(QImageReader(stream).canRead())
+        assert_codec_pixels(self, QImageReader(stream).read(), expected, self.BC3.name)
+
+    def test_a_scaled_read_takes_the_headers_and_its_level_only(self):
+        data = self.BC3.read_bytes()
+        expected = area_mean(codec_rgba(self.BC3, 2), 50, 30)
+        for sequential in (False, True):
+            with self.subTest(sequential=sequential):
+                stream = Stream(data, sequential)
+                reader = QImageReader(stream, b"dds")
+                reader.setScaledSize(QSize(50, 30))
+                image = reader.read()
+                self.assertLessEqual(numpy.abs(pixels(image).astype(int) - expected.astype(int)).max(), 1)
+                if sequential:
+                    # Read forward to the level's end and not a byte further.
+                    self.assertEqual(stream.handed_out, self.LEVEL2[1])
+                else:
+                    # The magic peeked, the head (the headers and the start of level 0), then the level.
+                    outside = [(start, end) for start, end in stream.ranges
+                               if end > dds_head_bytes() and not self.LEVEL2[0] <= start < end <= self.LEVEL2[1]]
+                    self.assertEqual(outside, [])
+                    self.assertLessEqual(stream.bytes_read(), 2 * 4 + dds_head_bytes() + 64 * 64)
+
+    def test_a_processs_output_reads_as_the_file(self):
+        # A real pipe, more than its buffer holds: the reader waits for the process to write on.
+        process = QtCore.QProcess()
+        process.start("cat", [str(self.BC3)])
+        self.assertTrue(process.waitForReadyRead(10000))
+        reader = QImageReader(process, b"dds")
+        image = reader.read()
+        process.waitForFinished(10000)
+        assert_codec_pixels(self, image, codec_rgba(self.BC3), "cat's output")
+
+    def test_hostile_sizes_from_a_stream_are_refused_before_they_are_read(self):
+        # Header, the zeros after it, the reason: a level of 4 GiB over the codec's cap on the bytes
+        # held (on Qt 6 its picture over the allocation limit first), a 16384² BC7 file whose stream
+        # ends after a MiB (on Qt 6 likewise).
+        qt6_limit = "size over the limits: 134,217,728 at most, 1,073,741,824 asked (QImageReader::allocationLimit)"
+        cases = [(dx10_header(16384, 16384, 2), 256 << 20,
+                  qt6_limit if QT6 else "size over the limits: 1,073,741,824 at most, 4,294,967,296 asked"),
+                 (dx10_header(16384, 16384, 98), 1 << 20,
+                  qt6_limit if QT6 else "data too short: 268,435,604 bytes needed, 1,048,724 present")]
+        for header, tail, reason in cases:
+            with self.subTest(reason):
+                done = subprocess.run([sys.executable, "-c", HOSTILE_READ, header.hex(), str(tail)],
+                                      capture_output=True, text=True, timeout=120, cwd=Path(__file__).parent)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                null, size, logged_reason, handed_out, grown_kib = json.loads(done.stdout)
+                self.assertTrue(null)
+                self.assertEqual(size, [16384, 16384])
+                self.assertEqual(logged_reason, [reason])
+                self.assertLessEqual(handed_out, len(header) + min(tail, 1 << 20))
+                self.assertLess(grown_kib, 40 << 10)
+
+
+def dds_head_bytes():
+    return 148  # dds::kHeadBytes: the most of a file's head the codec looks at
 
 
 if __name__ == "__main__":

@@ -25,6 +25,8 @@ rules=(
   "shell:shell thumbnail parallel dds base"
   # The Qt image-format plug-in likewise.
   "qt:qt thumbnail parallel dds base"
+  # The gdk-pixbuf loader module likewise.
+  "pixbuf:pixbuf thumbnail parallel dds base"
   # The codec's tests and the DDS files built byte by byte for both suites: no platform.
   "tests/codec:dds base tests/codec tests/builders tests/fixtures"
   "tests/builders:dds tests/builders"
@@ -38,7 +40,8 @@ status=0
 for rule in "${rules[@]}"; do
   folder=${rule%%:*}
   allowed=${rule#*:}
-  pattern="^(${allowed// /|})/"
+  # The project's version (brellin_version.h, made by CMake from cmake/version.h.in) lies under all.
+  pattern="^((${allowed// /|})/|brellin_version\.h$)"
   while IFS=: read -r file line included; do
     if ! grep -Eq "$pattern" <<<"$included"; then
       echo "FAIL: $file:$line includes $included, above or beside $folder/"

@@ -2,6 +2,7 @@
 through the .dds thumbnail slot, made with CoCreateInstance, initialised with a stream over a file.
 Its bitmaps are checked against the fixtures' expected RGBA and a box filter by its definition."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -265,6 +266,42 @@ class Registration(unittest.TestCase):
             self.assertIn(other, wine("reg", "query", HANDLER_KEY, "/reg:64").stdout)
             wine("reg", "delete", EXTENSION_KEY + r"\ShellEx", "/f", "/reg:64")
         finally:
+            register()
+
+    def test_a_copy_in_a_folder_past_max_path_is_removed_as_registered(self):
+        unregister()
+        try:
+            with tempfile.TemporaryDirectory() as folder:
+                deep = Path(folder, *(name * 90 for name in "abc"))
+                deep.mkdir(parents=True)
+                shutil.copy(DLL, deep)
+                copy = windows_path(deep / DLL.name)
+                self.assertGreater(len(copy), 260)
+                wine("regsvr32", "/s", copy)
+                self.assertTrue(key_exists(CLASS_KEY))
+                wine("regsvr32", "/s", "/u", copy)
+                self.assertFalse(key_exists(CLASS_KEY))
+        finally:
+            register()
+
+    def test_a_registration_failing_half_way_leaves_the_registry_as_it_was(self):
+        # The property handler's class comes late in the rows: a volatile key there refuses its
+        # lasting subkey, after the thumbnail slot (another program's) has been written over.
+        unregister()
+        other = "{00000000-1111-2222-3333-444444444444}"
+        late_key = r"Software\Classes\CLSID\{46e7d23f-529d-4b4f-8f1f-546f03d29c23}"
+        try:
+            wine("reg", "add", HANDLER_KEY, "/ve", "/d", other, "/f", "/reg:64")
+            wine(CLIENT, "volatile", late_key)
+            self.assertNotEqual(wine("regsvr32", "/s", DLL, check=False).returncode, 0)
+            self.assertIn(other, wine("reg", "query", HANDLER_KEY, "/reg:64").stdout)
+            self.assertFalse(key_exists(CLASS_KEY))
+            self.assertFalse(key_exists(r"HKLM\Software\Classes\CLSID\{2c7648aa-6669-4d78-a5de-da3415d929be}"))
+            kept = wine("reg", "query", EXTENSION_KEY, "/reg:64").stdout
+            self.assertIn("ddsfile", kept)
+        finally:
+            wine("reg", "delete", "HKLM\\" + late_key, "/f", "/reg:64", check=False)
+            wine("reg", "delete", EXTENSION_KEY + r"\ShellEx", "/f", "/reg:64", check=False)
             register()
 
 

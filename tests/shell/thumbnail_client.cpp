@@ -9,6 +9,8 @@
 //                                              OUT/index.bgra, the bitmap's rows top to bottom
 //   thumbnail_client lifecycle FILE            initialisation order, refusals, unload counts
 //   thumbnail_client reads FILE SIZE           "hr end": how far into the file the provider read
+//   thumbnail_client volatile KEY              makes HKLM\KEY volatile, so that no lasting key may
+//                                              be made below it: a registration fails there
 #include <windows.h>
 #include <objbase.h>
 #include <propsys.h>
@@ -349,6 +351,18 @@ int Lifecycle(const char* file) {
   return failures == 0 ? 0 : 1;
 }
 
+// A key that lasts only until wine's server stops; a key below it must be volatile too.
+int MakeVolatileKey(const char* key) {
+  HKEY made = nullptr;
+  const std::wstring name(key, key + std::strlen(key));
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &made,
+                      nullptr) != ERROR_SUCCESS) {
+    return 1;
+  }
+  RegCloseKey(made);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,6 +373,7 @@ int main(int argc, char** argv) {
   if (command == "thumbnails" && argc == 4) status = Thumbnails(argv[2], argv[3]);
   if (command == "lifecycle" && argc == 3) status = Lifecycle(argv[2]);
   if (command == "reads" && argc == 4) status = Reads(argv[2], argv[3]);
+  if (command == "volatile" && argc == 3) status = MakeVolatileKey(argv[2]);
   CoUninitialize();
   std::fflush(stdout);
   return status;

@@ -1,5 +1,8 @@
 // The DDS container: the magic, the 124-byte header with its 32-byte pixel format and the
 // optional 20-byte DX10 extension, read field by field (little-endian) into typed structs.
+// Part of the codec's face: a caller that shows or checks the raw header (the desktop tool's
+// `info`, the gdk-pixbuf module) reads it here rather than parsing the bytes a second time. Kept to
+// the typed fields, their flag bits and the one read; what they mean is the codec's (codec.h).
 #pragma once
 
 #include <cstddef>
