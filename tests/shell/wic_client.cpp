@@ -3,7 +3,8 @@
 // code (the format converter, the scaler, a bitmap from a source rectangle) consumes its frames.
 // Many files in one process, as wine starts slowly. Built at 64 and 32 bits.
 //
-//   wic_client decode OUT LIST     LIST: lines "file<TAB>name|stream"; for each file a line
+//   wic_client decode OUT LIST     LIST: lines "file<TAB>name|stream" (a stream that answers only on
+//                                  this thread, as one of a single-threaded apartment); for each file a line
 //                                  "index hr decoder container frames" and for each frame
 //                                  "frame index f width height format dpi pad", its pixels in OUT
 //   wic_client transform OUT LIST  LIST: lines "file<TAB>w<TAB>h": the closest size and the
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,17 +110,75 @@ std::string FormatName(const GUID& format) {
   return Text(format);
 }
 
+// A file's stream that counts the bytes read from it and remembers the furthest. Like a stream of
+// a single-threaded apartment, it answers only on the thread that made it (the one that calls the
+// decoder): a call from any other fails with RPC_E_WRONG_THREAD, and so does the copy that made it.
+class CountingStream final : public IStream {
+ public:
+  explicit CountingStream(IStream* inner) : inner_(inner), owner_(GetCurrentThreadId()) {}
+  ULONGLONG furthest = 0, total = 0;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (riid != __uuidof(IUnknown) && riid != __uuidof(ISequentialStream) && riid != __uuidof(IStream)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IStream*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the caller's stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
+    if (GetCurrentThreadId() != owner_) return RPC_E_WRONG_THREAD;
+    ULONG got = 0;
+    const HRESULT result = inner_->Read(into, count, &got);
+    if (read != nullptr) *read = got;
+    position_ += got;
+    total += got;
+    if (position_ > furthest) furthest = position_;
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
+    if (GetCurrentThreadId() != owner_) return RPC_E_WRONG_THREAD;
+    ULARGE_INTEGER at{};
+    const HRESULT result = inner_->Seek(move, origin, &at);
+    if (SUCCEEDED(result)) position_ = at.QuadPart;
+    if (now != nullptr) *now = at;
+    return result;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override {
+    return GetCurrentThreadId() != owner_ ? RPC_E_WRONG_THREAD : inner_->Stat(stat, flags);
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  IStream* inner_;
+  DWORD owner_;
+  ULONGLONG position_ = 0;
+};
+
 int Decode(const char* out, const char* list) {
   int index = 0;
   for (const auto& line : Lines(list)) {
     IWICBitmapDecoder* decoder = nullptr;
     HRESULT result = E_FAIL;
+    IStream* file = nullptr;
+    std::unique_ptr<CountingStream> stream;  // outlives the decoder and its frames
     if (line.size() > 1 && line[1] == "stream") {
-      IStream* stream = FileStream(line[0]);
-      result = stream != nullptr ? factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
-                                                                    &decoder)
-                                 : E_FAIL;
-      if (stream != nullptr) stream->Release();
+      file = FileStream(line[0]);
+      if (file != nullptr) stream = std::make_unique<CountingStream>(file);
+      result = file != nullptr ? factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                                  &decoder)
+                               : E_FAIL;
     } else {
       result = factory->CreateDecoderFromFilename(Wide(line[0]).c_str(), nullptr, GENERIC_READ,
                                                   WICDecodeMetadataCacheOnDemand, &decoder);
@@ -193,6 +253,7 @@ int Decode(const char* out, const char* list) {
                   FormatName(format).c_str(), dpiX == dpiY ? dpiX : -1, padKept ? 1 : 0);
     }
     if (decoder != nullptr) decoder->Release();
+    if (file != nullptr) file->Release();
     ++index;
   }
   return 0;
@@ -251,55 +312,6 @@ int Transforms(const char* out, const char* list) {
   }
   return 0;
 }
-
-// A file's stream that counts the bytes read from it and remembers the furthest.
-class CountingStream final : public IStream {
- public:
-  explicit CountingStream(IStream* inner) : inner_(inner) {}
-  ULONGLONG furthest = 0, total = 0;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (riid != __uuidof(IUnknown) && riid != __uuidof(ISequentialStream) && riid != __uuidof(IStream)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IStream*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the caller's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
-    ULONG got = 0;
-    const HRESULT result = inner_->Read(into, count, &got);
-    if (read != nullptr) *read = got;
-    position_ += got;
-    total += got;
-    if (position_ > furthest) furthest = position_;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
-    ULARGE_INTEGER at{};
-    const HRESULT result = inner_->Seek(move, origin, &at);
-    if (SUCCEEDED(result)) position_ = at.QuadPart;
-    if (now != nullptr) *now = at;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override { return inner_->Stat(stat, flags); }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
-
- private:
-  IStream* inner_;
-  ULONGLONG position_ = 0;
-};
 
 int Reads(char** argv) {
   const UINT asked[2] = {UINT(std::stoul(argv[3])), UINT(std::stoul(argv[4]))};
