@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dds/format_table.h"
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/dds_stream.h"
 
 namespace brellin::shell {
@@ -56,23 +56,10 @@ HRESULT SetNumber(uint32_t number, PROPVARIANT* value) {
   return S_OK;
 }
 
-class PropertyHandler final : public IPropertyStore, public IInitializeWithStream, private CountedObject {
+class PropertyHandler final : public ComObject<PropertyHandler, IPropertyStore, IInitializeWithStream> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IPropertyStore)) {
-      *object = static_cast<IPropertyStore*>(this);
-    } else if (riid == __uuidof(IInitializeWithStream)) {
-      *object = static_cast<IInitializeWithStream*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{__uuidof(IPropertyStore), 0},
+                                                      {__uuidof(IInitializeWithStream), 1}};
 
   // The headers are read here, once; the stream is not kept.
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, DWORD /*mode*/) override {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "shell/dds_stream.h"
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/thumbnail_bitmap.h"
 #include "thumbnail/box_filter.h"
 #include "thumbnail/decode_picture.h"
@@ -18,24 +18,12 @@ namespace brellin::shell {
 
 namespace {
 
-class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWithStream, private CountedObject {
+class ThumbnailProvider final
+    : public ComObject<ThumbnailProvider, IThumbnailProvider, IInitializeWithStream> {
  public:
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IThumbnailProvider)) {
-      *object = static_cast<IThumbnailProvider*>(this);
-    } else if (riid == __uuidof(IInitializeWithStream)) {
-      *object = static_cast<IInitializeWithStream*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{__uuidof(IThumbnailProvider), 0},
+                                                      {__uuidof(IInitializeWithStream), 1}};
 
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, DWORD /*mode*/) override {
     if (stream == nullptr) return E_INVALIDARG;

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "shell/clsid.h"
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/stream_source.h"
 #include "shell/wic_frame.h"
 #include "shell/wic_guids.h"
@@ -25,20 +25,9 @@ uint32_t FrameCount(const dds::ImageInfo& info) {
   return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
 }
 
-class WicDecoder final : public IWICBitmapDecoder, private CountedObject {
+class WicDecoder final : public ComObject<WicDecoder, IWICBitmapDecoder> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid != __uuidof(IUnknown) && riid != __uuidof(IWICBitmapDecoder)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IWICBitmapDecoder*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{__uuidof(IWICBitmapDecoder), 0}};
 
   // From the headers alone, the stream's position kept as it was.
   HRESULT STDMETHODCALLTYPE QueryCapability(IStream* stream, DWORD* capability) override {

@@ -28,8 +28,11 @@
 #include <vector>
 
 #include "shell/wic_source_transform.h"
+#include "tests/shell/counting_stream.h"
 
 namespace {
+
+using brellin::test::CountingStream;
 
 // {2c7648aa-6669-4d78-a5de-da3415d929be}, the decoder's class.
 constexpr CLSID kDecoder = {0x2c7648aa, 0x6669, 0x4d78, {0xa5, 0xde, 0xda, 0x34, 0x15, 0xd9, 0x29, 0xbe}};
@@ -109,62 +112,6 @@ std::string FormatName(const GUID& format) {
   if (format == kBgr) return "bgr";
   return Text(format);
 }
-
-// A file's stream that counts the bytes read from it and remembers the furthest. Like a stream of
-// a single-threaded apartment, it answers only on the thread that made it (the one that calls the
-// decoder): a call from any other fails with RPC_E_WRONG_THREAD, and so does the copy that made it.
-class CountingStream final : public IStream {
- public:
-  explicit CountingStream(IStream* inner) : inner_(inner), owner_(GetCurrentThreadId()) {}
-  ULONGLONG furthest = 0, total = 0;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (riid != __uuidof(IUnknown) && riid != __uuidof(ISequentialStream) && riid != __uuidof(IStream)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IStream*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the caller's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
-    if (GetCurrentThreadId() != owner_) return RPC_E_WRONG_THREAD;
-    ULONG got = 0;
-    const HRESULT result = inner_->Read(into, count, &got);
-    if (read != nullptr) *read = got;
-    position_ += got;
-    total += got;
-    if (position_ > furthest) furthest = position_;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
-    if (GetCurrentThreadId() != owner_) return RPC_E_WRONG_THREAD;
-    ULARGE_INTEGER at{};
-    const HRESULT result = inner_->Seek(move, origin, &at);
-    if (SUCCEEDED(result)) position_ = at.QuadPart;
-    if (now != nullptr) *now = at;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override {
-    return GetCurrentThreadId() != owner_ ? RPC_E_WRONG_THREAD : inner_->Stat(stat, flags);
-  }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
-
- private:
-  IStream* inner_;
-  DWORD owner_;
-  ULONGLONG position_ = 0;
-};
 
 int Decode(const char* out, const char* list) {
   int index = 0;
@@ -344,7 +291,7 @@ int Reads(char** argv) {
     }
     if (decoder != nullptr) decoder->Release();
     file->Release();
-    std::printf("0x%08lx %llu %llu\n", static_cast<unsigned long>(result), counting.furthest, counting.total);
+    std::printf("0x%08lx %llu %llu\n", static_cast<unsigned long>(result), counting.furthest(), counting.total());
   }
   return 0;
 }
