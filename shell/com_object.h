@@ -1,10 +1,12 @@
 // The IUnknown of every object the server hands out: a table of the interfaces it answers to
 // (each IID with the base that answers it) searched by QueryInterface, and the counted references
-// of CountedObject behind AddRef and Release.
+// of CountedObject behind AddRef and Release; its making, and the guard of its methods.
 #pragma once
 
 #include <windows.h>
 #include <unknwn.h>
+
+#include <new>
 
 #include "shell/counted_object.h"
 
@@ -39,5 +41,28 @@ class ComObject : public Interfaces..., private CountedObject {
  protected:
   ComObject() = default;
 };
+
+// Nothing thrown may cross into the caller: an allocation refused is a failure like any other.
+template <typename Work>
+HRESULT Guarded(Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+// A new object handed out as the interface riid asks for: the caller's reference is its only one,
+// and it goes at once when it has no such interface.
+template <typename Object>
+HRESULT MakeObject(REFIID riid, void** object) {
+  auto* made = new (std::nothrow) Object;
+  if (made == nullptr) return E_OUTOFMEMORY;
+  const HRESULT result = made->QueryInterface(riid, object);
+  made->Release();
+  return result;
+}
 
 }  // namespace brellin::shell

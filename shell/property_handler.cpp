@@ -65,7 +65,7 @@ class PropertyHandler final : public ComObject<PropertyHandler, IPropertyStore, 
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, DWORD /*mode*/) override {
     if (stream == nullptr) return E_INVALIDARG;
     if (initialized_) return HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED);
-    try {
+    return Guarded([&]() -> HRESULT {
       StreamedHead head;
       HRESULT result = ReadStreamHead(stream, &head);
       dds::SubresourceRange range{};
@@ -78,11 +78,7 @@ class PropertyHandler final : public ComObject<PropertyHandler, IPropertyStore, 
       format_.assign(name, name + std::strlen(name));
       initialized_ = true;
       return S_OK;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE GetCount(DWORD* count) override {
@@ -130,11 +126,7 @@ class PropertyHandler final : public ComObject<PropertyHandler, IPropertyStore, 
 }  // namespace
 
 HRESULT CreatePropertyHandler(REFIID riid, void** object) {
-  auto* handler = new (std::nothrow) PropertyHandler;
-  if (handler == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = handler->QueryInterface(riid, object);
-  handler->Release();
-  return result;
+  return MakeObject<PropertyHandler>(riid, object);
 }
 
 }  // namespace brellin::shell

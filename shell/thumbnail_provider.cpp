@@ -41,13 +41,9 @@ class ThumbnailProvider final
     if (cx == 0) return E_INVALIDARG;
     // Nothing thrown may cross into Explorer: an allocation refused for a large level is a
     // failure like any other.
-    try {
+    return Guarded([&]() -> HRESULT {
       return MakeThumbnail(cx, bitmap, alpha);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
  private:
@@ -80,11 +76,7 @@ class ThumbnailProvider final
 }  // namespace
 
 HRESULT CreateThumbnailProvider(REFIID riid, void** object) {
-  auto* provider = new (std::nothrow) ThumbnailProvider;
-  if (provider == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = provider->QueryInterface(riid, object);
-  provider->Release();
-  return result;
+  return MakeObject<ThumbnailProvider>(riid, object);
 }
 
 }  // namespace brellin::shell

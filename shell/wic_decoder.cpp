@@ -33,7 +33,7 @@ class WicDecoder final : public ComObject<WicDecoder, IWICBitmapDecoder> {
   HRESULT STDMETHODCALLTYPE QueryCapability(IStream* stream, DWORD* capability) override {
     if (stream == nullptr || capability == nullptr) return E_INVALIDARG;
     *capability = 0;
-    try {
+    return Guarded([&]() -> HRESULT {
       ULARGE_INTEGER position{};
       HRESULT result = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position);
       if (FAILED(result)) return result;
@@ -48,25 +48,17 @@ class WicDecoder final : public ComObject<WicDecoder, IWICBitmapDecoder> {
         return result;
       }
       return restored;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, WICDecodeOptions /*options*/) override {
     if (stream == nullptr) return E_INVALIDARG;
     const std::lock_guard<std::mutex> hold(initializing_);
     if (source_ != nullptr) return WINCODEC_ERR_WRONGSTATE;
-    try {
+    return Guarded([&]() -> HRESULT {
       const HRESULT result = StreamSource::Open(stream, &source_);
       return result == kRefused ? WINCODEC_ERR_BADHEADER : result;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE GetContainerFormat(GUID* format) override {
@@ -130,13 +122,9 @@ class WicDecoder final : public ComObject<WicDecoder, IWICBitmapDecoder> {
     dds::Subresource which;
     which.image = index / info.depth;
     which.slice = index % info.depth;
-    try {
+    return Guarded([&]() -> HRESULT {
       return CreateWicFrame(source, which, frame);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
  private:
@@ -154,11 +142,7 @@ class WicDecoder final : public ComObject<WicDecoder, IWICBitmapDecoder> {
 }  // namespace
 
 HRESULT CreateWicDecoder(REFIID riid, void** object) {
-  auto* decoder = new (std::nothrow) WicDecoder;
-  if (decoder == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = decoder->QueryInterface(riid, object);
-  decoder->Release();
-  return result;
+  return MakeObject<WicDecoder>(riid, object);
 }
 
 }  // namespace brellin::shell

@@ -18,18 +18,6 @@ namespace brellin::shell {
 
 namespace {
 
-// Nothing thrown may cross into the WIC program: an allocation refused is a failure like any other.
-template <typename Work>
-HRESULT Guarded(Work work) {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
-
 class WicFrame final : public ComObject<WicFrame, IWICBitmapFrameDecode, IWICBitmapSourceTransform> {
  public:
   WicFrame(std::shared_ptr<StreamSource> source, const dds::Subresource& which)
