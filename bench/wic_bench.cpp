@@ -21,50 +21,13 @@
 
 #include "dds/codec.h"
 #include "parallel/band_runner.h"
+#include "shell/clsid.h"
 #include "shell/wic_source_transform.h"
+#include "tests/shell/counting_stream.h"
 
 namespace {
 
-constexpr CLSID kDecoder = {0x2c7648aa, 0x6669, 0x4d78, {0xa5, 0xde, 0xda, 0x34, 0x15, 0xd9, 0x29, 0xbe}};
-
-// A stream over a file that counts the bytes read through it.
-class CountingStream final : public IStream {
- public:
-  explicit CountingStream(IStream* inner) : inner_(inner) {}
-  ULONGLONG total = 0;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    *object = riid == __uuidof(IUnknown) || riid == __uuidof(ISequentialStream) || riid == __uuidof(IStream)
-                  ? static_cast<IStream*>(this)
-                  : nullptr;
-    return *object != nullptr ? S_OK : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the caller's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
-    ULONG got = 0;
-    const HRESULT result = inner_->Read(into, count, &got);
-    total += got;
-    if (read != nullptr) *read = got;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
-    return inner_->Seek(move, origin, now);
-  }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override { return inner_->Stat(stat, flags); }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
-
- private:
-  IStream* inner_;
-};
+using brellin::test::CountingStream;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -98,7 +61,7 @@ int main(int argc, char** argv) {
                                                       reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
   IClassFactory* factory = nullptr;
   if (getClassObject == nullptr ||
-      FAILED(getClassObject(kDecoder, __uuidof(IClassFactory), reinterpret_cast<void**>(&factory)))) {
+      FAILED(getClassObject(brellin::shell::kDecoderClsid, __uuidof(IClassFactory), reinterpret_cast<void**>(&factory)))) {
     return 1;
   }
   wchar_t path[MAX_PATH] = {};
@@ -160,7 +123,7 @@ int main(int argc, char** argv) {
     result = factory->CreateInstance(nullptr, __uuidof(IWICBitmapDecoder), reinterpret_cast<void**>(&decoder));
     if (SUCCEEDED(result)) result = decoder->Initialize(&counting, WICDecodeMetadataCacheOnDemand);
     if (SUCCEEDED(result)) result = decoder->GetFrame(0, &decoded);
-    const ULONGLONG head = counting.total;
+    const ULONGLONG head = counting.total();
     brellin::dds::SubresourceRange level{};
     if (SUCCEEDED(result) && pass == 0) {
       result = decoded->QueryInterface(__uuidof(IWICBitmapSourceTransform), reinterpret_cast<void**>(&transform));
@@ -174,7 +137,7 @@ int main(int argc, char** argv) {
                                        UINT(pixels.size()), pixels.data());
       }
       std::printf("copy at the closest size to 256 (%ux%u, level %u): %llu bytes read, the headers %llu and the level "
-                  "%llu\n", width, height, mip, counting.total, head, static_cast<unsigned long long>(level.bytes));
+                  "%llu\n", width, height, mip, counting.total(), head, static_cast<unsigned long long>(level.bytes));
       if (transform != nullptr) transform->Release();
     } else if (SUCCEEDED(result)) {
       if (!brellin::dds::LocateSubresource(file.data(), file.size(), file.size(), {}, &level).ok()) level = {};
@@ -182,7 +145,7 @@ int main(int argc, char** argv) {
       result = decoded->CopyPixels(&rows, info.width * 4, UINT(pixels.size()), pixels.data());
       const uint64_t rowBytes = level.rowBytes * ((64 + level.rowHeight - 1) / level.rowHeight);
       std::printf("a rectangle of 64 rows of level 0: %llu bytes read, the headers %llu and the rows %llu\n",
-                  counting.total, head, static_cast<unsigned long long>(rowBytes));
+                  counting.total(), head, static_cast<unsigned long long>(rowBytes));
     }
     if (decoded != nullptr) decoded->Release();
     if (decoder != nullptr) decoder->Release();

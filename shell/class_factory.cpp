@@ -5,7 +5,7 @@
 #include <atomic>
 #include <new>
 
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/module_state.h"
 #include "shell/clsid.h"
 #include "shell/property_handler.h"
@@ -29,22 +29,11 @@ constexpr ServedClass kClasses[] = {
     {&kPropertyHandlerClsid, CreatePropertyHandler},
 };
 
-class ClassFactory final : public IClassFactory, private CountedObject {
+class ClassFactory final : public ComObject<ClassFactory, IClassFactory> {
  public:
   explicit ClassFactory(Create create) : create_(create) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IClassFactory) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{IID_IClassFactory, 0}};
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;

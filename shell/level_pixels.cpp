@@ -17,42 +17,32 @@ constexpr uint64_t kBandBytes = 4u << 20;
 // decoded in one job of the band runner, as the workers' start costs a job more than its bands.
 constexpr uint64_t kWholeRowsReadBytes = 64u << 20;
 
+// One piece of whole rows, its bytes already read from the stream on the caller's thread: a
+// stream of a single-threaded apartment answers only there, and the workers are no COM threads.
 struct WholeRowsJob {
-  StreamSource* source;
+  const StreamedHead* head;
   dds::Subresource which;
   const dds::SubresourceRange* range;
-  uint32_t first;  // the rectangle's first unit row
-  uint8_t* bytes;  // the rectangle's unit rows' bytes, each band's own part read by that band
-  dds::PixelSink sink;  // the whole subresource's
+  uint32_t first;        // the piece's first unit row
+  const uint8_t* bytes;  // the piece's unit rows' bytes
+  dds::PixelSink sink;   // the whole subresource's
   bool swap;
-  std::atomic<HRESULT> failure{S_OK};
+  std::atomic<bool> refused{false};
 };
 
-// Unit rows [first + begin, first + end): their part of the buffer touched first, so its fresh
-// pages come in on every thread at once rather than inside the read, then read from the stream
-// (reads take turns), decoded into the caller's rows and, for alpha, the codec's RGBA turned to
-// WIC's BGRA in place while the rows are still in the cache.
+// Unit rows [first + begin, first + end) of the piece: decoded into the caller's rows and, for
+// alpha, the codec's RGBA turned to WIC's BGRA in place while the rows are still in the cache.
 void WholeRowsBand(void* context, uint32_t, uint32_t begin, uint32_t end) {
   WholeRowsJob& job = *static_cast<WholeRowsJob*>(context);
-  if (job.failure.load(std::memory_order_relaxed) != S_OK) return;
+  if (job.refused.load(std::memory_order_relaxed)) return;
   const dds::SubresourceRange& range = *job.range;
   const uint32_t first = job.first + begin;
   const uint32_t count = end - begin;
-  uint8_t* bytes = job.bytes + range.rowBytes * begin;
-  const size_t size = static_cast<size_t>(range.rowBytes * count);
-  std::memset(bytes, 0, size);
-  HRESULT result = job.source->ReadAt(range.offset + range.rowBytes * first, bytes, size);
-  if (SUCCEEDED(result)) {
-    const StreamedHead& head = job.source->head();
-    if (!dds::DecodeRows(head.prefix.data(), head.prefix.size(), head.fileSize, job.which, first, count, bytes,
-                         job.sink)
-             .ok()) {
-      result = WINCODEC_ERR_BADIMAGE;
-    }
-  }
-  if (FAILED(result)) {
-    HRESULT none = S_OK;
-    job.failure.compare_exchange_strong(none, result);
+  const StreamedHead& head = *job.head;
+  if (!dds::DecodeRows(head.prefix.data(), head.prefix.size(), head.fileSize, job.which, first, count,
+                       job.bytes + range.rowBytes * begin, job.sink)
+           .ok()) {
+    job.refused.store(true, std::memory_order_relaxed);
     return;
   }
   if (!job.swap) return;
@@ -105,18 +95,31 @@ HRESULT LevelPixels::DecodeUnitRows(uint32_t first, uint32_t count, const dds::P
              : WINCODEC_ERR_BADIMAGE;
 }
 
-// Whole rows from a unit row's start: decoded straight into the caller's buffer.
+// Whole rows from a unit row's start: read a piece at a time on the caller's thread, each piece
+// decoded straight into the caller's buffer by the band runner.
 HRESULT LevelPixels::CopyWholeRows(const WICRect& area, UINT stride, BYTE* out) {
   const uint32_t unitHeight = range_.rowHeight;
   const uint32_t end = (static_cast<uint32_t>(area.Y + area.Height) + unitHeight - 1) / unitHeight;
   const uint32_t top = static_cast<uint32_t>(area.Y) / unitHeight;
-  bytes_.resize(static_cast<size_t>(range_.rowBytes * (end - top)));
-  WholeRowsJob job{source_.get(), which_, &range_, top, bytes_.data(),
+  const uint32_t pieceRows = static_cast<uint32_t>(std::max<uint64_t>(1, kWholeRowsReadBytes / std::max<uint64_t>(1, range_.rowBytes)));
+  WholeRowsJob job{&source_->head(), which_, &range_, top, nullptr,
                    SinkFrom(out, stride, top * unitHeight, range_, alpha_ ? dds::PixelLayout::kRgba : dds::PixelLayout::kBgrx),
                    alpha_};
-  parallel::TheBandRunner().Run(end - top, uint64_t{range_.width} * 4 * unitHeight, WholeRowsBand, &job);
+  HRESULT result = S_OK;
+  for (uint32_t first = top; first < end && SUCCEEDED(result);) {
+    const uint32_t count = std::min(pieceRows, end - first);
+    const size_t size = static_cast<size_t>(range_.rowBytes * count);
+    bytes_.resize(size);
+    result = source_->ReadAt(range_.offset + range_.rowBytes * first, bytes_.data(), size);
+    if (FAILED(result)) break;
+    job.first = first;
+    job.bytes = bytes_.data();
+    parallel::TheBandRunner().Run(count, uint64_t{range_.width} * 4 * unitHeight, WholeRowsBand, &job);
+    if (job.refused.load()) result = WINCODEC_ERR_BADIMAGE;
+    first += count;
+  }
   bytes_ = {};
-  return job.failure.load();
+  return result;
 }
 
 HRESULT LevelPixels::DecodeIntoCache(uint32_t first, uint32_t count) {

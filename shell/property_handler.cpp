@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/dds_stream.h"
 
 namespace brellin::shell {
@@ -54,29 +54,16 @@ HRESULT SetNumber(uint32_t number, PROPVARIANT* value) {
   return S_OK;
 }
 
-class PropertyHandler final : public IPropertyStore, public IInitializeWithStream, private CountedObject {
+class PropertyHandler final : public ComObject<PropertyHandler, IPropertyStore, IInitializeWithStream> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IPropertyStore)) {
-      *object = static_cast<IPropertyStore*>(this);
-    } else if (riid == __uuidof(IInitializeWithStream)) {
-      *object = static_cast<IInitializeWithStream*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{__uuidof(IPropertyStore), 0},
+                                                      {__uuidof(IInitializeWithStream), 1}};
 
   // The headers are read here, once; the stream is not kept.
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, DWORD /*mode*/) override {
     if (stream == nullptr) return E_INVALIDARG;
     if (initialized_) return HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED);
-    try {
+    return Guarded([&]() -> HRESULT {
       StreamedHead head;
       HRESULT result = ReadStreamHead(stream, &head);
       dds::SubresourceRange range{};
@@ -89,11 +76,7 @@ class PropertyHandler final : public IPropertyStore, public IInitializeWithStrea
       format_.assign(name, name + std::strlen(name));
       initialized_ = true;
       return S_OK;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE GetCount(DWORD* count) override {
@@ -141,11 +124,7 @@ class PropertyHandler final : public IPropertyStore, public IInitializeWithStrea
 }  // namespace
 
 HRESULT CreatePropertyHandler(REFIID riid, void** object) {
-  auto* handler = new (std::nothrow) PropertyHandler;
-  if (handler == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = handler->QueryInterface(riid, object);
-  handler->Release();
-  return result;
+  return MakeObject<PropertyHandler>(riid, object);
 }
 
 }  // namespace brellin::shell

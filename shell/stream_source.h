@@ -1,5 +1,7 @@
 // The stream a WIC decoder was initialised with, shared by the decoder and its frames: its head,
-// read once, and reads of the pixel bytes, one at a time, as the stream has one position.
+// read once, and reads of the pixel bytes, one at a time, as the stream has one position. Every
+// call of the stream is made on the thread that called the decoder or frame, never on a worker:
+// a stream of a single-threaded apartment answers only there.
 #pragma once
 
 #include <objidl.h>

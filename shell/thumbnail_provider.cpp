@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "shell/dds_stream.h"
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/thumbnail_bitmap.h"
 #include "thumbnail/box_filter.h"
 #include "thumbnail/decode_picture.h"
@@ -18,24 +18,12 @@ namespace brellin::shell {
 
 namespace {
 
-class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWithStream, private CountedObject {
+class ThumbnailProvider final
+    : public ComObject<ThumbnailProvider, IThumbnailProvider, IInitializeWithStream> {
  public:
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IThumbnailProvider)) {
-      *object = static_cast<IThumbnailProvider*>(this);
-    } else if (riid == __uuidof(IInitializeWithStream)) {
-      *object = static_cast<IInitializeWithStream*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{__uuidof(IThumbnailProvider), 0},
+                                                      {__uuidof(IInitializeWithStream), 1}};
 
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, DWORD /*mode*/) override {
     if (stream == nullptr) return E_INVALIDARG;
@@ -53,13 +41,9 @@ class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWit
     if (cx == 0) return E_INVALIDARG;
     // Nothing thrown may cross into Explorer: an allocation refused for a large level is a
     // failure like any other.
-    try {
+    return Guarded([&]() -> HRESULT {
       return MakeThumbnail(cx, bitmap, alpha);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
  private:
@@ -92,11 +76,7 @@ class ThumbnailProvider final : public IThumbnailProvider, public IInitializeWit
 }  // namespace
 
 HRESULT CreateThumbnailProvider(REFIID riid, void** object) {
-  auto* provider = new (std::nothrow) ThumbnailProvider;
-  if (provider == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = provider->QueryInterface(riid, object);
-  provider->Release();
-  return result;
+  return MakeObject<ThumbnailProvider>(riid, object);
 }
 
 }  // namespace brellin::shell

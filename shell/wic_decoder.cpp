@@ -8,7 +8,7 @@
 #include <new>
 
 #include "shell/clsid.h"
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/stream_source.h"
 #include "shell/wic_frame.h"
 #include "shell/wic_guids.h"
@@ -25,26 +25,15 @@ uint32_t FrameCount(const dds::TextureInfo& info) {
   return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
 }
 
-class WicDecoder final : public IWICBitmapDecoder, private CountedObject {
+class WicDecoder final : public ComObject<WicDecoder, IWICBitmapDecoder> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid != __uuidof(IUnknown) && riid != __uuidof(IWICBitmapDecoder)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IWICBitmapDecoder*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{__uuidof(IWICBitmapDecoder), 0}};
 
   // From the headers alone, the stream's position kept as it was.
   HRESULT STDMETHODCALLTYPE QueryCapability(IStream* stream, DWORD* capability) override {
     if (stream == nullptr || capability == nullptr) return E_INVALIDARG;
     *capability = 0;
-    try {
+    return Guarded([&]() -> HRESULT {
       ULARGE_INTEGER position{};
       HRESULT result = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position);
       if (FAILED(result)) return result;
@@ -59,25 +48,17 @@ class WicDecoder final : public IWICBitmapDecoder, private CountedObject {
         return result;
       }
       return restored;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE Initialize(IStream* stream, WICDecodeOptions /*options*/) override {
     if (stream == nullptr) return E_INVALIDARG;
     const std::lock_guard<std::mutex> hold(initializing_);
     if (source_ != nullptr) return WINCODEC_ERR_WRONGSTATE;
-    try {
+    return Guarded([&]() -> HRESULT {
       const HRESULT result = StreamSource::Open(stream, &source_);
       return result == kRefused ? WINCODEC_ERR_BADHEADER : result;
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE GetContainerFormat(GUID* format) override {
@@ -141,13 +122,9 @@ class WicDecoder final : public IWICBitmapDecoder, private CountedObject {
     dds::Subresource which;
     which.image = index / info.depth;
     which.slice = index % info.depth;
-    try {
+    return Guarded([&]() -> HRESULT {
       return CreateWicFrame(source, which, frame);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (...) {
-      return E_FAIL;
-    }
+    });
   }
 
  private:
@@ -165,11 +142,7 @@ class WicDecoder final : public IWICBitmapDecoder, private CountedObject {
 }  // namespace
 
 HRESULT CreateWicDecoder(REFIID riid, void** object) {
-  auto* decoder = new (std::nothrow) WicDecoder;
-  if (decoder == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = decoder->QueryInterface(riid, object);
-  decoder->Release();
-  return result;
+  return MakeObject<WicDecoder>(riid, object);
 }
 
 }  // namespace brellin::shell

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/pixel_pack.h"
-#include "shell/counted_object.h"
+#include "shell/com_object.h"
 #include "shell/level_pixels.h"
 #include "shell/wic_guids.h"
 #include "shell/wic_source_transform.h"
@@ -18,19 +18,7 @@ namespace brellin::shell {
 
 namespace {
 
-// Nothing thrown may cross into the WIC program: an allocation refused is a failure like any other.
-template <typename Work>
-HRESULT Guarded(Work work) {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_FAIL;
-  }
-}
-
-class WicFrame final : public IWICBitmapFrameDecode, public IWICBitmapSourceTransform, private CountedObject {
+class WicFrame final : public ComObject<WicFrame, IWICBitmapFrameDecode, IWICBitmapSourceTransform> {
  public:
   WicFrame(std::shared_ptr<StreamSource> source, const dds::Subresource& which)
       : source_(std::move(source)), which_(which), alpha_(thumbnail::HasAlpha(source_->head().info)) {
@@ -48,21 +36,9 @@ class WicFrame final : public IWICBitmapFrameDecode, public IWICBitmapSourceTran
     pixels_.resize(levels_.size());
   }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == __uuidof(IUnknown) || riid == __uuidof(IWICBitmapSource) || riid == __uuidof(IWICBitmapFrameDecode)) {
-      *object = static_cast<IWICBitmapFrameDecode*>(this);
-    } else if (riid == __uuidof(IWICBitmapSourceTransform)) {
-      *object = static_cast<IWICBitmapSourceTransform*>(this);
-    } else {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return AddReference(); }
-  ULONG STDMETHODCALLTYPE Release() override { return ReleaseReference(); }
+  static inline const InterfaceEntry kInterfaces[] = {{__uuidof(IWICBitmapSource), 0},
+                                                      {__uuidof(IWICBitmapFrameDecode), 0},
+                                                      {__uuidof(IWICBitmapSourceTransform), 1}};
 
   bool held() const { return !levels_.empty(); }
 

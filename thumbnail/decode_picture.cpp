@@ -52,7 +52,9 @@ dds::Status DecodePictureInto(const uint8_t* data, size_t size, uint64_t fileSiz
   dds::Status status = dds::LocateSubresource(data, size, fileSize, which, &range);
   if (status.ok()) status = CheckHeld(range, 0, size);
   if (!status.ok()) return status;
-  return dds::Decode(data, size, which, sink, &parallel::TheBandRunner());
+  // Decoded from their place in data under the file size they were located with.
+  return dds::DecodeRows(data, size, fileSize, which, 0, range.rowCount, data + range.offset, sink,
+                         &parallel::TheBandRunner());
 }
 
 dds::Status DecodePictureFromRows(const uint8_t* prefix, size_t prefixSize, uint64_t fileSize,

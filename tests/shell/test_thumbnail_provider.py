@@ -14,29 +14,20 @@ import numpy
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
 from desktop_support import FIXTURES, assert_close_where_visible, area_mean, codec_rgba, manifest  # noqa: E402
 from test_thumbnail import dds_header  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from shell_support import CORPUS, codec_refuses, windows_path, wine_runner  # noqa: E402
 
 WINE = os.environ.get("WINE64", "/usr/lib/wine/wine64")
 BUILD = Path(os.environ["THUMBNAILS_BUILD"])
 DLL = BUILD / "BrellinShell.dll"
 CLIENT = BUILD / "thumbnail_client.exe"
-CORPUS = Path(__file__).resolve().parent.parent.parent / "fuzz" / "corpus"
+wine = wine_runner(WINE, timeout=120)
 
 CLSID = "{6e9ce7f3-7b44-4cda-b136-0cee37c83bfb}"
 CLASS_KEY = rf"HKLM\Software\Classes\CLSID\{CLSID}"
 EXTENSION_KEY = r"HKLM\Software\Classes\.dds"
 HANDLER_KEY = EXTENSION_KEY + r"\ShellEx\{e357fccd-a995-4576-b01f-234630154e96}"
 WTSAT_RGB, WTSAT_ARGB = 1, 2
-
-
-def wine(*args, check=True):
-    done = subprocess.run([WINE, *map(str, args)], capture_output=True, text=True, timeout=120)
-    if check and done.returncode != 0:
-        raise AssertionError(f"{args}: {done.returncode}\n{done.stdout}{done.stderr}")
-    return done
-
-
-def windows_path(path):
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 def key_exists(key):
@@ -162,16 +153,6 @@ class StraightAlpha(unittest.TestCase):
                     expected[..., 3] = 255
                 difference = numpy.abs(answer["pixels"].astype(int) - expected.astype(int)).max()
                 self.assertLessEqual(difference, int(row["tolerance"]))
-
-
-def codec_refuses(path):
-    """Some of the fuzz corpus's bad files are read as their writer meant them (a wrong header
-    size, redundant flags): only those the codec's own decode refuses are bad here."""
-    try:
-        codec_rgba(path)
-        return False
-    except subprocess.CalledProcessError:
-        return True
 
 
 class Refusals(unittest.TestCase):

@@ -16,27 +16,17 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from desktop_support import FIXTURES, area_mean, assert_close_where_visible, codec_rgba, manifest  # noqa: E402
 from test_thumbnail import dds_header  # noqa: E402
+from shell_support import CORPUS, codec_refuses, windows_path, wine_runner  # noqa: E402
 
 WINE = os.environ.get("WINE", "/usr/lib/wine/wine64")
 BUILD = Path(os.environ["SHELL_BUILD"])
 DLL = BUILD / "BrellinShell.dll"
 CLIENT = BUILD / "wic_client.exe"
+wine = wine_runner(WINE, timeout=240)
 VIEW = "/reg:64" if "64" in Path(WINE).name else "/reg:32"
 DECODER = "{2C7648AA-6669-4D78-A5DE-DA3415D929BE}"
 DDS_CONTAINER = "{9967CB95-2E85-4AC8-8CA2-83D7CCD425C9}"
 ROWS = Path(__file__).resolve().parent.parent.parent / "shell" / "registry.tsv"
-CORPUS = Path(__file__).resolve().parent.parent.parent / "fuzz" / "corpus"
-
-
-def wine(*args, check=True):
-    done = subprocess.run([WINE, *map(str, args)], capture_output=True, text=True, timeout=240)
-    if check and done.returncode != 0:
-        raise AssertionError(f"{args}: {done.returncode}\n{done.stdout}{done.stderr}")
-    return done
-
-
-def windows_path(path):
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 def setUpModule():
@@ -237,16 +227,6 @@ class Reading(unittest.TestCase):
         self.assertEqual(int(rect_total), max(148, headers) + 3 * block_row)
         self.assertEqual(int(rect_furthest), headers + 4 * block_row)
         self.assertLess(4 * block_row, (height // 4) * block_row)
-
-
-def codec_refuses(path):
-    """Some of the fuzz corpus's bad files are read as their writer meant them: only those the
-    codec's own decode refuses are bad here."""
-    try:
-        codec_rgba(path)
-        return False
-    except subprocess.CalledProcessError:
-        return True
 
 
 class Refusals(unittest.TestCase):

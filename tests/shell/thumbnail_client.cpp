@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/shell/counting_stream.h"
+
 namespace {
 
 constexpr wchar_t kHandlerKey[] = L".dds\\ShellEx\\{e357fccd-a995-4576-b01f-234630154e96}";
@@ -189,70 +191,12 @@ int Thumbnails(const char* out, const char* list) {
   return 0;
 }
 
-// A file's stream that counts the bytes read from it and remembers the furthest.
-class ReadCountingStream final : public IStream {
- public:
-  explicit ReadCountingStream(IStream* inner) : inner_(inner) { inner_->AddRef(); }
-  ReadCountingStream(const ReadCountingStream&) = delete;
-  ReadCountingStream& operator=(const ReadCountingStream&) = delete;
-  ~ReadCountingStream() { inner_->Release(); }
-  ULONGLONG furthest() const { return furthest_; }
-  ULONGLONG total() const { return total_; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (riid != __uuidof(IUnknown) && riid != __uuidof(ISequentialStream) && riid != __uuidof(IStream)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override { return --references_; }  // lives on the caller's stack
-
-  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
-    ULONG got = 0;
-    const HRESULT result = inner_->Read(into, count, &got);
-    if (read != nullptr) *read = got;
-    position_ += got;
-    total_ += got;
-    if (position_ > furthest_) furthest_ = position_;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
-    ULARGE_INTEGER at{};
-    const HRESULT result = inner_->Seek(move, origin, &at);
-    if (SUCCEEDED(result)) position_ = at.QuadPart;
-    if (now != nullptr) *now = at;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override { return inner_->Stat(stat, flags); }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
-
- private:
-  IStream* inner_;
-  ULONG references_ = 1;
-  ULONGLONG position_ = 0;
-  ULONGLONG furthest_ = 0;
-  ULONGLONG total_ = 0;
-};
-
 int Reads(const char* file, const char* size) {
   IStream* stream = nullptr;
   HRESULT result = SHCreateStreamOnFileEx(Wide(file).c_str(), STGM_READ | STGM_SHARE_DENY_WRITE,
                                           FILE_ATTRIBUTE_NORMAL, FALSE, nullptr, &stream);
   if (FAILED(result)) return 1;
-  ReadCountingStream counting(stream);
+  brellin::test::CountingStream counting(stream);
   stream->Release();
   result = Thumbnail(&counting, static_cast<UINT>(std::stoul(size))).result;
   std::printf("0x%08lx %llu %llu\n", static_cast<unsigned long>(result), counting.furthest(), counting.total());

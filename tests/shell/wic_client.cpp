@@ -3,7 +3,8 @@
 // code (the format converter, the scaler, a bitmap from a source rectangle) consumes its frames.
 // Many files in one process, as wine starts slowly. Built at 64 and 32 bits.
 //
-//   wic_client decode OUT LIST     LIST: lines "file<TAB>name|stream"; for each file a line
+//   wic_client decode OUT LIST     LIST: lines "file<TAB>name|stream" (a stream that answers only on
+//                                  this thread, as one of a single-threaded apartment); for each file a line
 //                                  "index hr decoder container frames" and for each frame
 //                                  "frame index f width height format dpi pad", its pixels in OUT
 //   wic_client transform OUT LIST  LIST: lines "file<TAB>w<TAB>h": the closest size and the
@@ -22,12 +23,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/wic_source_transform.h"
+#include "tests/shell/counting_stream.h"
 
 namespace {
+
+using brellin::test::CountingStream;
 
 // {2c7648aa-6669-4d78-a5de-da3415d929be}, the decoder's class.
 constexpr CLSID kDecoder = {0x2c7648aa, 0x6669, 0x4d78, {0xa5, 0xde, 0xda, 0x34, 0x15, 0xd9, 0x29, 0xbe}};
@@ -113,12 +118,14 @@ int Decode(const char* out, const char* list) {
   for (const auto& line : Lines(list)) {
     IWICBitmapDecoder* decoder = nullptr;
     HRESULT result = E_FAIL;
+    IStream* file = nullptr;
+    std::unique_ptr<CountingStream> stream;  // outlives the decoder and its frames
     if (line.size() > 1 && line[1] == "stream") {
-      IStream* stream = FileStream(line[0]);
-      result = stream != nullptr ? factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
-                                                                    &decoder)
-                                 : E_FAIL;
-      if (stream != nullptr) stream->Release();
+      file = FileStream(line[0]);
+      if (file != nullptr) stream = std::make_unique<CountingStream>(file);
+      result = file != nullptr ? factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                                  &decoder)
+                               : E_FAIL;
     } else {
       result = factory->CreateDecoderFromFilename(Wide(line[0]).c_str(), nullptr, GENERIC_READ,
                                                   WICDecodeMetadataCacheOnDemand, &decoder);
@@ -193,6 +200,7 @@ int Decode(const char* out, const char* list) {
                   FormatName(format).c_str(), dpiX == dpiY ? dpiX : -1, padKept ? 1 : 0);
     }
     if (decoder != nullptr) decoder->Release();
+    if (file != nullptr) file->Release();
     ++index;
   }
   return 0;
@@ -252,55 +260,6 @@ int Transforms(const char* out, const char* list) {
   return 0;
 }
 
-// A file's stream that counts the bytes read from it and remembers the furthest.
-class CountingStream final : public IStream {
- public:
-  explicit CountingStream(IStream* inner) : inner_(inner) {}
-  ULONGLONG furthest = 0, total = 0;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (riid != __uuidof(IUnknown) && riid != __uuidof(ISequentialStream) && riid != __uuidof(IStream)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IStream*>(this);
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the caller's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG count, ULONG* read) override {
-    ULONG got = 0;
-    const HRESULT result = inner_->Read(into, count, &got);
-    if (read != nullptr) *read = got;
-    position_ += got;
-    total += got;
-    if (position_ > furthest) furthest = position_;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
-    ULARGE_INTEGER at{};
-    const HRESULT result = inner_->Seek(move, origin, &at);
-    if (SUCCEEDED(result)) position_ = at.QuadPart;
-    if (now != nullptr) *now = at;
-    return result;
-  }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD flags) override { return inner_->Stat(stat, flags); }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
-
- private:
-  IStream* inner_;
-  ULONGLONG position_ = 0;
-};
-
 int Reads(char** argv) {
   const UINT asked[2] = {UINT(std::stoul(argv[3])), UINT(std::stoul(argv[4]))};
   const WICRect rect{std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7]), std::stoi(argv[8])};
@@ -332,7 +291,7 @@ int Reads(char** argv) {
     }
     if (decoder != nullptr) decoder->Release();
     file->Release();
-    std::printf("0x%08lx %llu %llu\n", static_cast<unsigned long>(result), counting.furthest, counting.total);
+    std::printf("0x%08lx %llu %llu\n", static_cast<unsigned long>(result), counting.furthest(), counting.total());
   }
   return 0;
 }
