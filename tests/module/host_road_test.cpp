@@ -15,6 +15,7 @@
 #include "tests/builders/one_channel_cases.h"
 #include "tests/module/dib_digest_table.h"
 #include "tests/support/module_path.h"
+#include "tests/support/process_tag.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(HostRoad, UnreadableSourcesFailWithImageError) {
 TEST_F(HostRoad, ARefusalsReasonReachesTheDebugLog) {
   std::vector<uint8_t> truncated = ReadBytes(kRoad);
   truncated.resize(2000);
-  const std::string cut = ::testing::TempDir() + "brellin_cut_first_level.dds";
+  const std::string cut = ::testing::TempDir() + "brellin_cut_first_level_" + testing_support::ProcessTag() + ".dds";
   std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(truncated.data()), 2000);
   struct Case {
     brellin::OpenRequest request;
