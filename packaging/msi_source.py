@@ -75,10 +75,10 @@ def main(version, table, licence, out, *dlls):
     rows = read_rows(table)
     folders = {True: [], False: []}  # 64-bit, 32-bit
     components = []
-    for spec in dlls:
-        source, _, bits = spec.rpartition(":")
+    for named in dlls:
+        source, _, bits = named.rpartition(":")
         if bits not in ("64", "32"):
-            sys.exit(f"{spec}: DLL:64 or DLL:32 expected")
+            sys.exit(f"{named}: DLL:64 or DLL:32 expected")
         win64 = bits == "64"
         stem = Path(source).stem
         component_id, file_id = f"{stem}{bits}", f"{stem}{bits}.dll"
