@@ -14,61 +14,45 @@
 
 namespace brellin::dds {
 
-// Blue, green, red: the plug-in's 24-bit surfaces. The alpha is never stored.
-struct BgrLayout {
-  static constexpr uint32_t kBytes = 3;
-  static constexpr bool kAlpha = false;
-  static constexpr bool kFullValues = false;
-  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
-    p[0] = blue;
-    p[1] = green;
-    p[2] = red;
-  }
-  // A row of blue, green, red, alpha pixels (a block tile's).
-  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { PackBgrxRowToBgr(from, to, count); }
-};
+// What a 4-byte pixel of 8-bit values holds after its colours: nothing (a 3-byte pixel), 255 or
+// the alpha.
+enum class FourthByte { kNone, kOpaque, kAlpha };
 
-// Blue, green, red and 255: the plug-in's 32-bit surfaces, whose fourth byte the host never reads.
-// Tiles keep their alpha there, which costs nothing.
-struct BgrxLayout {
-  static constexpr uint32_t kBytes = 4;
-  static constexpr bool kAlpha = false;
-  static constexpr bool kFullValues = false;
-  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
-    p[0] = blue;
-    p[1] = green;
-    p[2] = red;
-    p[3] = 255;
-  }
-  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { CopyBgrxRow(from, to, count); }
-};
+// The layouts of 8-bit values: red in byte kRedByte (0 or 2), green in byte 1, blue in the other
+// and the fourth byte as kFourth says. kBgraRow stores a row of blue, green, red, alpha pixels
+// (a block tile's).
 
-// Red, green, blue and the format's alpha, as stored.
-struct RgbaLayout {
-  static constexpr uint32_t kBytes = 4;
-  static constexpr bool kAlpha = true;
+template <int kRedByte, FourthByte kFourth, void (*kBgraRow)(const uint8_t*, uint8_t*, uint32_t)>
+struct ByteLayout {
+  static_assert(kRedByte == 0 || kRedByte == 2, "red and blue take the first and third bytes");
+  static constexpr uint32_t kBytes = kFourth == FourthByte::kNone ? 3 : 4;
+  static constexpr bool kAlpha = kFourth == FourthByte::kAlpha;
   static constexpr bool kFullValues = false;
   static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    p[0] = red;
+    p[0] = kRedByte == 0 ? red : blue;
     p[1] = green;
-    p[2] = blue;
-    p[3] = alpha;
+    p[2] = kRedByte == 0 ? blue : red;
+    if constexpr (kFourth == FourthByte::kOpaque) p[3] = 255;
+    if constexpr (kFourth == FourthByte::kAlpha) p[3] = alpha;
   }
-  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { SwapRedBlueRow(from, to, count); }
+  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { kBgraRow(from, to, count); }
 };
 
+// Blue, green, red: the plug-in's 24-bit surfaces. The alpha is never stored.
+using BgrLayout = ByteLayout<2, FourthByte::kNone, PackBgrxRowToBgr>;
+// Blue, green, red and 255: the plug-in's 32-bit surfaces, whose fourth byte the host never reads.
+// Tiles keep their alpha there, which costs nothing.
+using BgrxLayout = ByteLayout<2, FourthByte::kOpaque, CopyBgrxRow>;
+// Red, green, blue and the format's alpha, as stored.
+using RgbaLayout = ByteLayout<0, FourthByte::kAlpha, SwapRedBlueRow>;
 // Red, green, blue: GdkPixbuf's pixels of a format without alpha. The alpha is never stored.
-struct RgbLayout {
-  static constexpr uint32_t kBytes = 3;
-  static constexpr bool kAlpha = false;
-  static constexpr bool kFullValues = false;
-  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t /*alpha*/) {
-    p[0] = red;
-    p[1] = green;
-    p[2] = blue;
-  }
-  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) { PackBgrxRowToRgb(from, to, count); }
-};
+using RgbLayout = ByteLayout<0, FourthByte::kNone, PackBgrxRowToRgb>;
+
+// A row of blue, green, red, alpha pixels, one Put a pixel: the layouts without a row copy of their own.
+template <class L>
+void PutEachBgra(const uint8_t* from, uint8_t* to, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i, from += 4, to += L::kBytes) L::Put(to, from[2], from[1], from[0], from[3]);
+}
 
 // Red, green, blue, alpha as four native floats, given as their bits. 8-bit values become v / 255.
 struct RgbaFloatLayout {
@@ -84,7 +68,7 @@ struct RgbaFloatLayout {
     PutFloats(p, kByteFloats.bits[red], kByteFloats.bits[green], kByteFloats.bits[blue], kByteFloats.bits[alpha]);
   }
   static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i, from += 4, to += kBytes) Put(to, from[2], from[1], from[0], from[3]);
+    PutEachBgra<RgbaFloatLayout>(from, to, count);
   }
 };
 
@@ -101,68 +85,59 @@ inline uint8_t StraightByte(uint32_t colour, uint32_t alpha) {
   return static_cast<uint8_t>(value > 255 ? 255 : value);
 }
 
+// colour ÷ alpha as a float's bits, unclamped; 0 where the alpha is 0.
+inline uint32_t StraightFloatBits(uint32_t colour, uint32_t alpha) {
+  return alpha == 0 ? 0 : RatioToFloatBits(colour, alpha);
+}
+
 // round(colour × alpha ÷ 255): never a tie, 255 being odd.
 inline uint8_t PremultipliedByte(uint32_t colour, uint32_t alpha) {
   return static_cast<uint8_t>((colour * alpha + 127) / 255);
 }
 
-template <class L>
-void PutEachBgra(const uint8_t* from, uint8_t* to, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i, from += 4, to += L::kBytes) L::Put(to, from[2], from[1], from[0], from[3]);
-}
-
-// kRgba of a premultiplied file.
-struct StraightRgbaLayout {
-  static constexpr uint32_t kBytes = 4;
-  static constexpr bool kAlpha = true;
-  static constexpr bool kFullValues = true;
-  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    if (alpha == 255) return RgbaLayout::Put(p, red, green, blue, alpha);
-    RgbaLayout::Put(p, StraightByte(red, alpha), StraightByte(green, alpha), StraightByte(blue, alpha), alpha);
-  }
-  static void PutFloats(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
-    RgbaLayout::Put(p, FloatBitsToByte(FloatQuotientBits(red, alpha)), FloatBitsToByte(FloatQuotientBits(green, alpha)),
-                    FloatBitsToByte(FloatQuotientBits(blue, alpha)), FloatBitsToByte(alpha));
-  }
-  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) {
-    PutEachBgra<StraightRgbaLayout>(from, to, count);
-  }
-};
-
-// kRgbaFloat of a premultiplied file: 8-bit colours become colour ÷ alpha, unclamped.
-struct StraightRgbaFloatLayout {
-  static constexpr uint32_t kBytes = 16;
-  static constexpr bool kAlpha = true;
-  static constexpr bool kFullValues = true;
-  static uint32_t Quotient(uint8_t colour, uint8_t alpha) { return alpha == 0 ? 0 : RatioToFloatBits(colour, alpha); }
-  static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    if (alpha == 255) return RgbaFloatLayout::Put(p, red, green, blue, alpha);
-    RgbaFloatLayout::PutFloats(p, Quotient(red, alpha), Quotient(green, alpha), Quotient(blue, alpha),
-                               kByteFloats.bits[alpha]);
-  }
-  static void PutFloats(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
-    RgbaFloatLayout::PutFloats(p, FloatQuotientBits(red, alpha), FloatQuotientBits(green, alpha),
-                               FloatQuotientBits(blue, alpha), alpha);
-  }
-  static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) {
-    PutEachBgra<StraightRgbaFloatLayout>(from, to, count);
-  }
-};
-
-// kRgbaPremultiplied of a file with straight alpha (or none, which changes nothing).
-struct PremultipliedRgbaLayout {
-  static constexpr uint32_t kBytes = 4;
+// Layout Stored with each 8-bit colour of a pixel that is not opaque weighted by its alpha on the
+// way: kWeight(colour, alpha) gives Stored's own value, a byte or (where Stored takes full values)
+// a float's bits.
+template <class Stored, auto kWeight>
+struct AlphaWeightedLayout {
+  static constexpr uint32_t kBytes = Stored::kBytes;
   static constexpr bool kAlpha = true;
   static constexpr bool kFullValues = false;
   static void Put(uint8_t* p, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    if (alpha == 255) return RgbaLayout::Put(p, red, green, blue, alpha);
-    RgbaLayout::Put(p, PremultipliedByte(red, alpha), PremultipliedByte(green, alpha), PremultipliedByte(blue, alpha),
-                    alpha);
+    if (alpha == 255) return Stored::Put(p, red, green, blue, alpha);
+    if constexpr (Stored::kFullValues) {
+      Stored::PutFloats(p, kWeight(red, alpha), kWeight(green, alpha), kWeight(blue, alpha), kByteFloats.bits[alpha]);
+    } else {
+      Stored::Put(p, kWeight(red, alpha), kWeight(green, alpha), kWeight(blue, alpha), alpha);
+    }
   }
   static void PutBgraRow(const uint8_t* from, uint8_t* to, uint32_t count) {
-    PutEachBgra<PremultipliedRgbaLayout>(from, to, count);
+    PutEachBgra<AlphaWeightedLayout>(from, to, count);
   }
 };
+
+// The straight colours of a premultiplied file in layout Stored: full values too are divided by
+// the alpha, at their own precision, before Stored takes them (as bytes where it takes no more).
+template <class Stored, auto kDivide>
+struct StraightLayout : AlphaWeightedLayout<Stored, kDivide> {
+  static constexpr bool kFullValues = true;
+  static void PutFloats(uint8_t* p, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    if constexpr (Stored::kFullValues) {
+      Stored::PutFloats(p, FloatQuotientBits(red, alpha), FloatQuotientBits(green, alpha),
+                        FloatQuotientBits(blue, alpha), alpha);
+    } else {
+      Stored::Put(p, FloatBitsToByte(FloatQuotientBits(red, alpha)), FloatBitsToByte(FloatQuotientBits(green, alpha)),
+                  FloatBitsToByte(FloatQuotientBits(blue, alpha)), FloatBitsToByte(alpha));
+    }
+  }
+};
+
+// kRgba of a premultiplied file.
+using StraightRgbaLayout = StraightLayout<RgbaLayout, StraightByte>;
+// kRgbaFloat of a premultiplied file: 8-bit colours become colour ÷ alpha, unclamped.
+using StraightRgbaFloatLayout = StraightLayout<RgbaFloatLayout, StraightFloatBits>;
+// kRgbaPremultiplied of a file with straight alpha (or none, which changes nothing).
+using PremultipliedRgbaLayout = AlphaWeightedLayout<RgbaLayout, PremultipliedByte>;
 
 // Calls write with a value of the layout's type for pixels stored premultiplied or not:
 // write(BgrLayout{}), and so on. The plug-in's BGR and BGRX show the colours as stored: a
