@@ -48,6 +48,13 @@ enum class PixelDecoder : uint8_t {
 
 enum class ChannelType : uint8_t { kUnorm8, kSnorm8, kUnorm16, kSnorm16, kUnorm32, kSnorm32, kFloat16, kFloat32 };
 
+// The bytes of one stored channel of the type.
+constexpr uint8_t ChannelBytes(ChannelType type) {
+  return type == ChannelType::kUnorm8 || type == ChannelType::kSnorm8                                      ? 1
+         : type == ChannelType::kUnorm16 || type == ChannelType::kSnorm16 || type == ChannelType::kFloat16 ? 2
+                                                                                                           : 4;
+}
+
 // Where an output colour comes from in kChannels: a channel index, or one of these constants.
 constexpr uint8_t kSourceZero = 0xFE;
 constexpr uint8_t kSourceFull = 0xFF;

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "dds/impl/byte_order.h"
 #include "dds/impl/channel_convert.h"
 #include "dds/impl/float_values.h"
 #include "dds/impl/half_bytes.h"
+#include "base/enum_order.h"
 #include "base/invariant.h"
 #include "base/pixel_pack.h"
 #include "dds/impl/sink_layouts.h"
@@ -155,8 +157,9 @@ inline uint32_t ChannelToFloatBits(const uint8_t* p) {
 template <class L>
 using ChannelValue = std::conditional_t<L::kFullValues, uint32_t, uint8_t>;
 
-template <class L, ChannelType kType, int kSize>
+template <class L, ChannelType kType>
 void ChannelsRow(const uint8_t* s, uint8_t* d, const RowContext& c) {
+  constexpr uint32_t kSize = ChannelBytes(kType);
   const uint32_t count = c.format->channelCount;
   using Value = ChannelValue<L>;
   Value values[6] = {0, 0, 0, 0, 0, L::kFullValues ? Value(kOneFloatBits) : Value(255)};
@@ -302,45 +305,44 @@ bool HasWideField(const RowContext& c) {
   return c.bits[kRed] > 8 || c.bits[kGreen] > 8 || c.bits[kBlue] > 8 || (L::kAlpha && c.bits[kAlpha] > 8);
 }
 
+// MaskedRow by the pixel's bytes less one, then whether a field is wider than 8 bits (none of a
+// 1-byte pixel is).
+template <class L>
+constexpr RowFunction kMaskedRows[4][2] = {
+    {MaskedRow<L, 1, false>, MaskedRow<L, 1, false>},
+    {MaskedRow<L, 2, false>, MaskedRow<L, 2, true>},
+    {MaskedRow<L, 3, false>, MaskedRow<L, 3, true>},
+    {MaskedRow<L, 4, false>, MaskedRow<L, 4, true>},
+};
+
 template <class L>
 RowFunction MaskedFunction(const PixelFormatInfo& format, const RowContext& c) {
-  const bool wide = HasWideField<L>(c);
-  switch (format.unitBytes) {
-    case 1:
-      return MaskedRow<L, 1, false>;
-    case 2:
-      return wide ? MaskedRow<L, 2, true> : MaskedRow<L, 2, false>;
-    case 3:
-      return wide ? MaskedRow<L, 3, true> : MaskedRow<L, 3, false>;
-    default:
-      return wide ? MaskedRow<L, 4, true> : MaskedRow<L, 4, false>;
-  }
+  const uint32_t bytes = format.unitBytes;
+  BRELLIN_INVARIANT(bytes >= 1 && bytes <= 4);  // the masked formats take 8 to 32 bits a pixel alone
+  if (bytes < 1 || bytes > 4) return nullptr;
+  return kMaskedRows<L>[bytes - 1][HasWideField<L>(c)];
 }
+
+// ChannelsRow by ChannelType.
+template <class L>
+constexpr RowFunction kChannelsRows[] = {
+    ChannelsRow<L, ChannelType::kUnorm8>,  ChannelsRow<L, ChannelType::kSnorm8>,  ChannelsRow<L, ChannelType::kUnorm16>,
+    ChannelsRow<L, ChannelType::kSnorm16>, ChannelsRow<L, ChannelType::kUnorm32>, ChannelsRow<L, ChannelType::kSnorm32>,
+    ChannelsRow<L, ChannelType::kFloat16>, ChannelsRow<L, ChannelType::kFloat32>,
+};
+static_assert(IsEnumOrder<ChannelType>({ChannelType::kUnorm8, ChannelType::kSnorm8, ChannelType::kUnorm16,
+                                        ChannelType::kSnorm16, ChannelType::kUnorm32, ChannelType::kSnorm32,
+                                        ChannelType::kFloat16, ChannelType::kFloat32}),
+              "kChannelsRows follows ChannelType's order");
 
 template <class L>
 RowFunction ChannelsFunction(const PixelFormatInfo& format) {
   if (!L::kFullValues && format.channelType == ChannelType::kFloat16 && format.channelCount == 4) {
     return FourHalvesRow<L>;
   }
-  switch (format.channelType) {
-    case ChannelType::kUnorm8:
-      return ChannelsRow<L, ChannelType::kUnorm8, 1>;
-    case ChannelType::kSnorm8:
-      return ChannelsRow<L, ChannelType::kSnorm8, 1>;
-    case ChannelType::kUnorm16:
-      return ChannelsRow<L, ChannelType::kUnorm16, 2>;
-    case ChannelType::kSnorm16:
-      return ChannelsRow<L, ChannelType::kSnorm16, 2>;
-    case ChannelType::kUnorm32:
-      return ChannelsRow<L, ChannelType::kUnorm32, 4>;
-    case ChannelType::kSnorm32:
-      return ChannelsRow<L, ChannelType::kSnorm32, 4>;
-    case ChannelType::kFloat16:
-      return ChannelsRow<L, ChannelType::kFloat16, 2>;
-    case ChannelType::kFloat32:
-      return ChannelsRow<L, ChannelType::kFloat32, 4>;
-  }
-  return nullptr;
+  const size_t type = static_cast<size_t>(format.channelType);
+  if (type >= std::size(kChannelsRows<L>)) return nullptr;
+  return kChannelsRows<L>[type];
 }
 
 // The layouts whose stores of whole 4-byte rows are fast paths of their own.

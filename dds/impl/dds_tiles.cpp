@@ -1,11 +1,13 @@
 #include "dds/impl/dds_tiles.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "dds/impl/bc6h_halves.h"
 #include "dds/impl/block_decoders.h"
 #include "dds/impl/channel_convert.h"
 #include "dds/impl/float_values.h"
+#include "base/enum_order.h"
 #include "base/invariant.h"
 #include "dds/impl/sink_layouts.h"
 
@@ -138,34 +140,38 @@ void WriteBc6hBlocks(const PixelFormatInfo& format, const LevelLayout& layout, c
   }
 }
 
+using BlockWriter = void (*)(const PixelFormatInfo& format, const LevelLayout& level, const uint8_t* pixels,
+                             const PixelSink& sink);
+
+// The writer of each block decoder, kBc1 to kBc7 by PixelDecoder.
+template <class L>
+constexpr BlockWriter kBlockWriters[] = {
+    WriteBlocks<L, DecodeBc1Block>,
+    WriteBlocks<L, DecodeBc2Block>,
+    WriteBlocks<L, DecodeBc3Block>,
+    WriteBlocks<L, Bc4Unsigned>,
+    WriteBlocks<L, Bc4Signed>,
+    WriteBlocks<L, Bc5Unsigned>,
+    WriteBlocks<L, Bc5Signed>,
+    WriteBc6hBlocks<L, Bc6hUnsigned, Bc6hHalvesUnsigned>,
+    WriteBc6hBlocks<L, Bc6hSigned, Bc6hHalvesSigned>,
+    WriteBlocks<L, DecodeBc7Block>,
+};
+static_assert(IsEnumOrder<PixelDecoder>({PixelDecoder::kBc1, PixelDecoder::kBc2, PixelDecoder::kBc3,
+                                         PixelDecoder::kBc4Unsigned, PixelDecoder::kBc4Signed,
+                                         PixelDecoder::kBc5Unsigned, PixelDecoder::kBc5Signed,
+                                         PixelDecoder::kBc6hUnsigned, PixelDecoder::kBc6hSigned, PixelDecoder::kBc7}),
+              "kBlockWriters follows PixelDecoder's order");
+
 template <class L>
 void WriteBlocksOf(const PixelFormatInfo& format, const LevelLayout& level, const uint8_t* pixels,
                    const PixelSink& sink) {
-  switch (format.decoder) {
-    case PixelDecoder::kBc1:
-      return WriteBlocks<L, DecodeBc1Block>(format, level, pixels, sink);
-    case PixelDecoder::kBc2:
-      return WriteBlocks<L, DecodeBc2Block>(format, level, pixels, sink);
-    case PixelDecoder::kBc3:
-      return WriteBlocks<L, DecodeBc3Block>(format, level, pixels, sink);
-    case PixelDecoder::kBc4Unsigned:
-      return WriteBlocks<L, Bc4Unsigned>(format, level, pixels, sink);
-    case PixelDecoder::kBc4Signed:
-      return WriteBlocks<L, Bc4Signed>(format, level, pixels, sink);
-    case PixelDecoder::kBc5Unsigned:
-      return WriteBlocks<L, Bc5Unsigned>(format, level, pixels, sink);
-    case PixelDecoder::kBc5Signed:
-      return WriteBlocks<L, Bc5Signed>(format, level, pixels, sink);
-    case PixelDecoder::kBc6hUnsigned:
-      return WriteBc6hBlocks<L, Bc6hUnsigned, Bc6hHalvesUnsigned>(format, level, pixels, sink);
-    case PixelDecoder::kBc6hSigned:
-      return WriteBc6hBlocks<L, Bc6hSigned, Bc6hHalvesSigned>(format, level, pixels, sink);
-    case PixelDecoder::kBc7:
-      return WriteBlocks<L, DecodeBc7Block>(format, level, pixels, sink);
-    default:
-      BRELLIN_INVARIANT(!"every block format of the table has its decoder");
-      return;
+  const size_t decoder = static_cast<size_t>(format.decoder);
+  if (decoder >= std::size(kBlockWriters<L>)) {
+    BRELLIN_INVARIANT(!"every block format of the table has its decoder");
+    return;
   }
+  kBlockWriters<L>[decoder](format, level, pixels, sink);
 }
 
 }  // namespace

@@ -61,12 +61,6 @@ constexpr FormatStorage HeaderMasks(bool luminance, uint8_t absentValue) {
   return storage;
 }
 
-constexpr uint8_t ChannelBytes(T type) {
-  return type == T::kUnorm8 || type == T::kSnorm8                            ? 1
-         : type == T::kUnorm16 || type == T::kSnorm16 || type == T::kFloat16 ? 2
-                                                                             : 4;
-}
-
 // count channels of one type; red, green and blue name a channel or kSourceZero/kSourceFull.
 constexpr FormatStorage Channels(T type, uint8_t count, uint8_t red, uint8_t green, uint8_t blue) {
   FormatStorage storage = Pixel(D::kChannels, ChannelBytes(type) * count);
