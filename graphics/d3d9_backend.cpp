@@ -48,11 +48,38 @@ HMODULE LoadFromSystemDirectory() {
   return LoadLibraryW(path.c_str());
 }
 
-class Direct3D9Surface final : public Surface {
+// Our Interface over one Direct3D 9 object whose reference it holds: Release gives the reference
+// back and deletes the wrapper, Wrapper being the final class that derives from this one.
+template <class Wrapper, class Interface, class Held>
+class Direct3D9Wrapper : public Interface {
+ public:
+  void Release() final {
+    const KeepFloatControls keep;
+    object_->Release();
+    delete static_cast<Wrapper*>(this);
+  }
+
+ protected:
+  explicit Direct3D9Wrapper(Held* object) : object_(object) {}
+  ~Direct3D9Wrapper() = default;
+
+  Held* const object_;
+};
+
+// A new Wrapper holding made, or none with made released: a Direct3D 9 object is never left
+// without an owner when memory runs out.
+template <class Wrapper, class Held, class... Rest>
+Wrapper* WrapOrRelease(Held* made, const Rest&... rest) {
+  Wrapper* wrapper = new (std::nothrow) Wrapper(made, rest...);
+  if (wrapper == nullptr) made->Release();
+  return wrapper;
+}
+
+class Direct3D9Surface final : public Direct3D9Wrapper<Direct3D9Surface, Surface, IDirect3DSurface9> {
  public:
   Direct3D9Surface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& description)
-      : surface_(surface), description_{static_cast<int32_t>(description.Format), description.Width,
-                                        description.Height} {}
+      : Direct3D9Wrapper(surface),
+        description_{static_cast<int32_t>(description.Format), description.Width, description.Height} {}
 
   SurfaceDescription Describe() const override { return description_; }
 
@@ -66,7 +93,7 @@ class Direct3D9Surface final : public Surface {
     }
     D3DLOCKED_RECT lockedRect{};
     const KeepFloatControls keep;
-    const HResult result = surface_->LockRect(&lockedRect, rect != nullptr ? &area : nullptr, flags);
+    const HResult result = object_->LockRect(&lockedRect, rect != nullptr ? &area : nullptr, flags);
     if (Succeeded(result)) {
       locked->pitch = lockedRect.Pitch;
       locked->bits = static_cast<uint8_t*>(lockedRect.pBits);
@@ -76,30 +103,23 @@ class Direct3D9Surface final : public Surface {
 
   HResult UnlockRect() override {
     const KeepFloatControls keep;
-    return surface_->UnlockRect();
-  }
-
-  void Release() override {
-    const KeepFloatControls keep;
-    surface_->Release();
-    delete this;
+    return object_->UnlockRect();
   }
 
  private:
-  IDirect3DSurface9* surface_;
   SurfaceDescription description_;
 };
 
-class Direct3D9Device final : public Device {
+class Direct3D9Device final : public Direct3D9Wrapper<Direct3D9Device, Device, IDirect3DDevice9> {
  public:
-  explicit Direct3D9Device(IDirect3DDevice9* device) : device_(device) {}
+  explicit Direct3D9Device(IDirect3DDevice9* device) : Direct3D9Wrapper(device) {}
 
   HResult CreateOffscreenPlainSurface(uint32_t width, uint32_t height, int32_t format, uint32_t pool,
                                       Surface** surface) override {
     if (surface == nullptr) return kInvalidCall;
     const KeepFloatControls keep;
     IDirect3DSurface9* made = nullptr;
-    HResult result = device_->CreateOffscreenPlainSurface(width, height, static_cast<D3DFORMAT>(format),
+    HResult result = object_->CreateOffscreenPlainSurface(width, height, static_cast<D3DFORMAT>(format),
                                                           static_cast<D3DPOOL>(pool), &made, nullptr);
     if (!Succeeded(result)) return result;
     D3DSURFACE_DESC description{};
@@ -108,22 +128,9 @@ class Direct3D9Device final : public Device {
       made->Release();
       return described;
     }
-    *surface = new (std::nothrow) Direct3D9Surface(made, description);
-    if (*surface == nullptr) {
-      made->Release();
-      return kOutOfMemory;
-    }
-    return result;
+    *surface = WrapOrRelease<Direct3D9Surface>(made, description);
+    return *surface != nullptr ? result : kOutOfMemory;
   }
-
-  void Release() override {
-    const KeepFloatControls keep;
-    device_->Release();
-    delete this;
-  }
-
- private:
-  IDirect3DDevice9* device_;
 };
 
 D3DPRESENT_PARAMETERS ToDirect3D9(const PresentParameters& p) {
@@ -163,15 +170,15 @@ PresentParameters FromDirect3D9(const D3DPRESENT_PARAMETERS& d) {
                            d.PresentationInterval};
 }
 
-class Direct3D9Object final : public Direct3D {
+class Direct3D9Object final : public Direct3D9Wrapper<Direct3D9Object, Direct3D, IDirect3D9> {
  public:
-  explicit Direct3D9Object(IDirect3D9* direct3d) : direct3d_(direct3d) {}
+  explicit Direct3D9Object(IDirect3D9* direct3d) : Direct3D9Wrapper(direct3d) {}
 
   HResult GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) override {
     if (mode == nullptr) return kInvalidCall;
     D3DDISPLAYMODE displayMode{};
     const KeepFloatControls keep;
-    const HResult result = direct3d_->GetAdapterDisplayMode(adapter, &displayMode);
+    const HResult result = object_->GetAdapterDisplayMode(adapter, &displayMode);
     if (Succeeded(result)) {
       *mode = DisplayMode{displayMode.Width, displayMode.Height, displayMode.RefreshRate,
                           static_cast<int32_t>(displayMode.Format)};
@@ -187,26 +194,13 @@ class Direct3D9Object final : public Direct3D {
     const KeepFloatControls keep;
     IDirect3DDevice9* made = nullptr;
     const HResult result =
-        direct3d_->CreateDevice(adapter, static_cast<D3DDEVTYPE>(deviceType), static_cast<HWND>(focusWindow),
-                                behaviourFlags, &presentParameters, &made);
+        object_->CreateDevice(adapter, static_cast<D3DDEVTYPE>(deviceType), static_cast<HWND>(focusWindow),
+                              behaviourFlags, &presentParameters, &made);
     *parameters = FromDirect3D9(presentParameters);
     if (!Succeeded(result)) return result;
-    *device = new (std::nothrow) Direct3D9Device(made);
-    if (*device == nullptr) {
-      made->Release();
-      return kOutOfMemory;
-    }
-    return result;
+    *device = WrapOrRelease<Direct3D9Device>(made);
+    return *device != nullptr ? result : kOutOfMemory;
   }
-
-  void Release() override {
-    const KeepFloatControls keep;
-    direct3d_->Release();
-    delete this;
-  }
-
- private:
-  IDirect3D9* direct3d_;
 };
 
 }  // namespace
@@ -227,9 +221,7 @@ Direct3D* Direct3D9Platform::CreateDirect3D(uint32_t sdkVersion) {
   const KeepFloatControls keep;
   IDirect3D9* direct3d = create(sdkVersion);
   if (direct3d == nullptr) return nullptr;
-  Direct3D* adapter = new (std::nothrow) Direct3D9Object(direct3d);
-  if (adapter == nullptr) direct3d->Release();
-  return adapter;
+  return WrapOrRelease<Direct3D9Object>(direct3d);
 }
 
 WindowHandle Direct3D9Platform::CreateHiddenWindow(InstanceHandle moduleInstance) {
