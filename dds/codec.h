@@ -8,6 +8,7 @@
 
 #include "dds/band_work.h"
 #include "dds/byte_range.h"
+#include "dds/dds_header.h"
 #include "dds/formats.h"
 #include "dds/pixel_sink.h"
 #include "dds/status.h"
@@ -84,11 +85,32 @@ Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize
 Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink,
               const BandRunner* runner = nullptr);
 
-// Decodes the unit rows [firstRow, firstRow + rowCount) of one subresource, held in rows (rowCount
-// × the range's rowBytes), into their pixel rows of the sink, which is the whole subresource. head
-// holds the file's first headSize bytes, at least the headers and any palette (every byte before
-// the first subresource), fileSize the whole file's size. For a file read a band at a time, or a
-// reader that skips the subresources before the one it wants.
+// One subresource described once from the file's headers, for a caller that decodes it a piece
+// of unit rows at a time: each piece then reads nothing but its rows. It keeps its own copy of any
+// palette, so it needs nothing of the headers it was made from.
+struct PreparedSubresource {
+  SubresourceRange range;
+  // The codec's own description of the pixels, written by PrepareSubresource and read by
+  // DecodeRows alone; a value it did not make is refused.
+  alignas(8) uint8_t described[120];
+  uint8_t palette[kPaletteBytes];
+};
+
+// Describes one subresource of the file whose first headSize bytes are head (at least the headers
+// and any palette, every byte before the first subresource), fileSize the whole file's size.
+// Refused as Decode would refuse it: kDataTooShort unless the file holds the whole subresource, a
+// format the codec does not read, counts past the file's.
+Status PrepareSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
+                          PreparedSubresource* prepared);
+
+// Decodes the unit rows [firstRow, firstRow + rowCount) of a prepared subresource, held in rows
+// (rowCount × the range's rowBytes), into their pixel rows of the sink, which is the whole
+// subresource. For a file read a band at a time, or a reader that skips the subresources before
+// the one it wants. Everything is checked before the first pixel is written.
+Status DecodeRows(const PreparedSubresource& prepared, uint32_t firstRow, uint32_t rowCount, const uint8_t* rows,
+                  const PixelSink& sink, const BandRunner* runner = nullptr);
+
+// The same, prepared from the file's head on every call: for a caller that decodes its rows at once.
 Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which, uint32_t firstRow,
                   uint32_t rowCount, const uint8_t* rows, const PixelSink& sink, const BandRunner* runner = nullptr);
 

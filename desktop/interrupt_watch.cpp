@@ -40,6 +40,9 @@ InterruptWatch::InterruptWatch(std::function<void()> stopNow) : stopNow_(std::mo
 InterruptWatch::~InterruptWatch() {
   done_ = true;
   watcher_.join();
+  // An interrupted run ends next, with 130: a second Ctrl-C on its way out stays blocked rather
+  // than killing the process with another status.
+  if (interrupted_) return;
   const sigset_t signals = WatchedSignals();
   pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
 }

@@ -139,14 +139,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(decoded.code == dds::Outcome::kDataTooShort);
     return 0;
   }
-  const std::vector<uint8_t> prefix(data, data + range.offset);
+  // Prepared once from a copy of the headers and palette that is gone before the first piece.
+  dds::PreparedSubresource prepared;
+  {
+    const std::vector<uint8_t> prefix(data, data + range.offset);
+    const dds::Status status = dds::PrepareSubresource(prefix.data(), prefix.size(), size, which, &prepared);
+    if (!status.ok()) {
+      Require(status.code == decoded.code);
+      return 0;
+    }
+  }
   Sink inPieces = MakeSink(range.width, range.height, layout, padding);
   for (uint32_t first = 0; first < range.rowCount; first += bandRows) {
     const uint32_t rows = range.rowCount - first < bandRows ? range.rowCount - first : bandRows;
     const std::vector<uint8_t> piece(data + range.offset + first * range.rowBytes,
                                      data + range.offset + (first + rows) * range.rowBytes);
-    const dds::Status status = dds::DecodeRows(prefix.data(), prefix.size(), size, which,
-                                               first, rows, piece.data(), inPieces.view);
+    const dds::Status status = dds::DecodeRows(prepared, first, rows, piece.data(), inPieces.view);
     Require(status.code == decoded.code);
     if (!status.ok()) {
       Require(Untouched(inPieces));

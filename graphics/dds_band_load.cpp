@@ -47,12 +47,7 @@ class BandBuffers {
 
 struct BandLoad {
   ByteStream* file;
-  uint64_t fileSize;
-  const uint8_t* prefix;  // the headers and any palette
-  size_t prefixBytes;
-  uint64_t pixelsOffset;
-  uint64_t rowBytes;
-  uint32_t rowCount;
+  dds::PreparedSubresource first;  // the first subresource, described once for every band
   uint32_t bandRows;
   dds::PixelSink sink;
   BandBuffers buffers;
@@ -71,14 +66,13 @@ void Fail(BandLoad& load, HResult result, const dds::Status& refusal = dds::kOk)
 // Reads and decodes the file's bands [begin, end) through one of the buffers.
 void LoadBandsThrough(BandLoad& load, uint8_t* buffer, uint32_t begin, uint32_t end) {
   for (uint32_t band = begin; band < end && !load.failed.load(std::memory_order_relaxed); ++band) {
+    const dds::SubresourceRange& range = load.first.range;
     const uint32_t first = band * load.bandRows;
-    const uint32_t rows = load.rowCount - first < load.bandRows ? load.rowCount - first : load.bandRows;
-    if (!load.file->ReadAt(load.pixelsOffset + first * load.rowBytes, buffer,
-                           static_cast<size_t>(load.rowBytes) * rows)) {
+    const uint32_t rows = range.rowCount - first < load.bandRows ? range.rowCount - first : load.bandRows;
+    if (!load.file->ReadAt(range.offset + first * range.rowBytes, buffer, static_cast<size_t>(range.rowBytes) * rows)) {
       return Fail(load, kInvalidData);
     }
-    const dds::Status status = dds::DecodeRows(load.prefix, load.prefixBytes, load.fileSize, dds::Subresource{},
-                                               first, rows, buffer, load.sink);
+    const dds::Status status = dds::DecodeRows(load.first, first, rows, buffer, load.sink);
     if (!status.ok()) return Fail(load, ToHResult(status), status);
   }
 }
@@ -109,11 +103,6 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   dds::PixelLayout layout;
   if (!SinkLayoutOf(target.format, &layout)) return kInvalidCall;
   if (target.width != image.width || target.height != image.height) return kInvalidCall;
-  dds::SubresourceRange range;
-  dds::Status status = dds::LocateSubresource(head, headSize, fileSize, dds::Subresource{}, &range);
-  if (!status.ok()) return ToHResult(status);
-  if (range.rowBytes == 0 || range.rowBytes > kMostFileBandBytes * dds::kMostBandThreads) return kInvalidData;
-
   // The headers and any palette: all before the first pixel, a few KiB at most.
   const dds::HeadersAndPalette plan = dds::PlanHeadersAndPalette(image, headSize);
   const size_t prefixBytes = static_cast<size_t>(plan.bytes);
@@ -124,13 +113,18 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
       !file.ReadAt(plan.readOffset, prefix.get() + plan.readOffset, prefixBytes - static_cast<size_t>(plan.readOffset))) {
     return kInvalidData;
   }
+  BandLoad load;
+  dds::Status status = dds::PrepareSubresource(prefix.get(), prefixBytes, fileSize, dds::Subresource{}, &load.first);
+  if (!status.ok()) return ToHResult(status);
+  const dds::SubresourceRange& range = load.first.range;
+  if (range.rowBytes == 0 || range.rowBytes > kMostFileBandBytes * dds::kMostBandThreads) return kInvalidData;
 
-  // A band of no rows checks the format, the palette and the sink and writes nothing, so a file
-  // the codec refuses leaves the surface unlocked and untouched.
+  // A band of no rows checks the format and the sink and writes nothing, so a file the codec
+  // refuses leaves the surface unlocked and untouched.
   uint8_t nothing = 0;
   const dds::PixelSink probe{&nothing, static_cast<ptrdiff_t>(dds::BytesPerPixel(layout) * target.width), target.width,
                              target.height, layout};
-  status = dds::DecodeRows(prefix.get(), prefixBytes, fileSize, dds::Subresource{}, 0, 0, &nothing, probe);
+  status = dds::DecodeRows(load.first, 0, 0, &nothing, probe);
   if (!status.ok()) return ToHResult(status);
 
   // One buffer a thread, within the budget of all of them.
@@ -141,7 +135,6 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   const uint32_t bandRows = rowsPerBand < range.rowCount ? static_cast<uint32_t>(rowsPerBand) : range.rowCount;
   const uint32_t bands = (range.rowCount + bandRows - 1) / bandRows;
 
-  BandLoad load;
   // A job of so many bands runs on no more threads than it has bands.
   const uint32_t threads = runner.Threads() < bands ? runner.Threads() : bands;
   if (!load.buffers.Allocate(threads, static_cast<size_t>(range.rowBytes) * bandRows)) {
@@ -151,12 +144,6 @@ HResult LoadDdsBandsIntoSurface(Surface* surface, const uint8_t* head, size_t he
   HResult result = surface->LockRect(&locked, nullptr, 0);
   if (!Succeeded(result)) return result;
   load.file = &file;
-  load.fileSize = fileSize;
-  load.prefix = prefix.get();
-  load.prefixBytes = prefixBytes;
-  load.pixelsOffset = range.offset;
-  load.rowBytes = range.rowBytes;
-  load.rowCount = range.rowCount;
   load.bandRows = bandRows;
   load.sink = dds::PixelSink{locked.bits, locked.pitch, target.width, target.height, layout};
   const uint64_t bandOutputBytes = uint64_t{bandRows} * range.rowHeight * target.width * dds::BytesPerPixel(layout);

@@ -170,16 +170,13 @@ bool DdsLoad::TryHeaders(uint64_t total, bool settled, GError** error) {
     // The levels before the chosen one are not held: only the headers, any palette and the level.
     // Not when a file shorter than the first level would be read another way (a narrower reading
     // its size proves), as the bytes passed over would then be the ones it needs.
-    dds::SubresourceRange first{};
     dds::TextureInfo shorter{};
-    if (dds::LocateSubresource(held_.data(), HeadSize(), total, {}, &first).ok()) {
-      const uint64_t prefixEnd = std::max<uint64_t>(held_.size(), first.offset);
-      const bool settledReading =
-          fileSize_ != kUnknownSize || !dds::ReadInfo(held_.data(), HeadSize(), info_.firstEnd - 1, &shorter).ok();
-      if (prefixEnd < range.offset && settledReading) {
-        skipFrom_ = static_cast<size_t>(prefixEnd);
-        skipTo_ = static_cast<size_t>(range.offset);
-      }
+    const uint64_t prefixEnd = std::max<uint64_t>(held_.size(), info_.pixelsOffset);
+    const bool settledReading =
+        fileSize_ != kUnknownSize || !dds::ReadInfo(held_.data(), HeadSize(), info_.firstEnd - 1, &shorter).ok();
+    if (prefixEnd < range.offset && settledReading) {
+      skipFrom_ = static_cast<size_t>(prefixEnd);
+      skipTo_ = static_cast<size_t>(range.offset);
     }
   }
   levelWidth_ = range.width;

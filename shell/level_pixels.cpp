@@ -20,9 +20,7 @@ constexpr uint64_t kWholeRowsReadBytes = 64u << 20;
 // One piece of whole rows, its bytes already read from the stream on the caller's thread: a
 // stream of a single-threaded apartment answers only there, and the workers are no COM threads.
 struct WholeRowsJob {
-  const StreamedHead* head;
-  dds::Subresource which;
-  const dds::SubresourceRange* range;
+  const dds::PreparedSubresource* prepared;
   uint32_t first;        // the piece's first unit row
   const uint8_t* bytes;  // the piece's unit rows' bytes
   dds::PixelSink sink;   // the whole subresource's
@@ -35,13 +33,10 @@ struct WholeRowsJob {
 void WholeRowsBand(void* context, uint32_t, uint32_t begin, uint32_t end) {
   WholeRowsJob& job = *static_cast<WholeRowsJob*>(context);
   if (job.refused.load(std::memory_order_relaxed)) return;
-  const dds::SubresourceRange& range = *job.range;
+  const dds::SubresourceRange& range = job.prepared->range;
   const uint32_t first = job.first + begin;
   const uint32_t count = end - begin;
-  const StreamedHead& head = *job.head;
-  if (!dds::DecodeRows(head.prefix.data(), head.prefix.size(), head.fileSize, job.which, first, count,
-                       job.bytes + range.rowBytes * begin, job.sink)
-           .ok()) {
+  if (!dds::DecodeRows(*job.prepared, first, count, job.bytes + range.rowBytes * begin, job.sink).ok()) {
     job.refused.store(true, std::memory_order_relaxed);
     return;
   }
@@ -63,6 +58,17 @@ dds::PixelSink SinkFrom(uint8_t* rows, ptrdiff_t pitch, uint32_t pixelRow, const
 }
 
 }  // namespace
+
+LevelPixels::LevelPixels(std::shared_ptr<StreamSource> source, const dds::Subresource& which,
+                         const dds::SubresourceRange& range, bool alpha)
+    : source_(std::move(source)), range_(range), alpha_(alpha) {
+  // Described once for every band. A level located whole in the stream is prepared from the same
+  // headers; were it refused, the value stays one the codec refuses at every decode.
+  const StreamedHead& head = source_->head();
+  if (!dds::PrepareSubresource(head.prefix.data(), head.prefix.size(), head.fileSize, which, &prepared_).ok()) {
+    prepared_ = {};
+  }
+}
 
 HRESULT CheckCopy(const WICRect* rect, uint32_t width, uint32_t height, UINT stride, UINT bufferSize,
                   const BYTE* buffer, WICRect* area) {
@@ -87,10 +93,7 @@ HRESULT LevelPixels::DecodeUnitRows(uint32_t first, uint32_t count, const dds::P
   bytes_.resize(bytes);
   const HRESULT read = source_->ReadAt(range_.offset + range_.rowBytes * first, bytes_.data(), bytes);
   if (FAILED(read)) return read;
-  const StreamedHead& head = source_->head();
-  return dds::DecodeRows(head.prefix.data(), head.prefix.size(), head.fileSize, which_, first, count, bytes_.data(),
-                         sink, &parallel::TheBandRunner())
-                 .ok()
+  return dds::DecodeRows(prepared_, first, count, bytes_.data(), sink, &parallel::TheBandRunner()).ok()
              ? S_OK
              : WINCODEC_ERR_BADIMAGE;
 }
@@ -102,7 +105,7 @@ HRESULT LevelPixels::CopyWholeRows(const WICRect& area, UINT stride, BYTE* out) 
   const uint32_t end = (static_cast<uint32_t>(area.Y + area.Height) + unitHeight - 1) / unitHeight;
   const uint32_t top = static_cast<uint32_t>(area.Y) / unitHeight;
   const uint32_t pieceRows = static_cast<uint32_t>(std::max<uint64_t>(1, kWholeRowsReadBytes / std::max<uint64_t>(1, range_.rowBytes)));
-  WholeRowsJob job{&source_->head(), which_, &range_, top, nullptr,
+  WholeRowsJob job{&prepared_, top, nullptr,
                    SinkFrom(out, stride, top * unitHeight, range_, alpha_ ? dds::PixelLayout::kRgba : dds::PixelLayout::kBgrx),
                    alpha_};
   HRESULT result = S_OK;

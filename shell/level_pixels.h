@@ -26,8 +26,7 @@ class LevelPixels {
  public:
   // range is the subresource's, held by the file (LocateHeldSubresource).
   LevelPixels(std::shared_ptr<StreamSource> source, const dds::Subresource& which, const dds::SubresourceRange& range,
-              bool alpha)
-      : source_(std::move(source)), which_(which), range_(range), alpha_(alpha) {}
+              bool alpha);
 
   // area checked by CheckCopy against the subresource's size. Throws std::bad_alloc.
   HRESULT Copy(const WICRect& area, UINT stride, BYTE* out);
@@ -38,8 +37,8 @@ class LevelPixels {
   HRESULT DecodeIntoCache(uint32_t first, uint32_t count);
 
   std::shared_ptr<StreamSource> source_;
-  dds::Subresource which_;
   dds::SubresourceRange range_;
+  dds::PreparedSubresource prepared_{};
   bool alpha_;
   std::mutex copying_;
   // Left unset when grown: the stream and the codec write every byte before it is read.

@@ -42,14 +42,10 @@ dds::Status TooShort(uint64_t needed, uint64_t present) {
 dds::Status ReadInfoAt(StreamedHead* head, uint64_t* firstOffset) {
   dds::TextureInfo info{};
   dds::Status status = dds::ReadInfo(head->prefix.data(), head->prefix.size(), head->fileSize, &info);
-  dds::SubresourceRange first{};
-  if (status.ok()) {
-    status = dds::LocateSubresource(head->prefix.data(), head->prefix.size(), head->fileSize, {}, &first);
+  if (status.ok() && info.pixelsOffset > kMostPrefixBytes) {
+    status = dds::Fail(dds::Outcome::kOverLimits, kMostPrefixBytes, info.pixelsOffset);
   }
-  if (status.ok() && first.offset > kMostPrefixBytes) {
-    status = dds::Fail(dds::Outcome::kOverLimits, kMostPrefixBytes, first.offset);
-  }
-  *firstOffset = first.offset;
+  *firstOffset = info.pixelsOffset;
   if (status.ok()) head->info = info;
   return status;
 }

@@ -1,5 +1,8 @@
 #include "dds/codec.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "base/float_controls.h"
 #include "dds/impl/dds_image.h"
 #include "dds/impl/dds_rows.h"
@@ -23,22 +26,22 @@ Status DescribeAndPlace(const uint8_t* head, size_t headSize, uint64_t fileSize,
   return PlaceSubresource(description->layout, description->format, which, offset, level);
 }
 
-// One subresource to decode: the file described and the subresource placed in it.
-struct Placed {
-  ImageDescription description;
-  uint64_t offset = 0;
+// What PreparedSubresource::described holds: the pixels' format and the subresource's level, and
+// a mark that the codec made it.
+struct Described {
+  uint32_t mark;
+  PixelFormatInfo format;
   LevelLayout level;
 };
+constexpr uint32_t kDescribedMark = 0x44445321;  // "!SDD"
+static_assert(sizeof(Described) <= sizeof(PreparedSubresource::described), "the description fits its place");
+static_assert(alignof(Described) <= alignof(PreparedSubresource), "the description's place is aligned for it");
+static_assert(std::is_trivially_copyable_v<Described>, "the description is copied as bytes");
 
-// The same, kDataTooShort unless the file's bytes hold the whole subresource.
-Status PlacePresent(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which, Placed* placed) {
-  const Status status =
-      DescribeAndPlace(head, headSize, fileSize, which, &placed->description, &placed->offset, &placed->level);
-  if (!status.ok()) return status;
-  const uint64_t bytes = placed->level.sliceBytes;
-  return RangeWithin(placed->offset, bytes, fileSize)
-             ? kOk
-             : Fail(Outcome::kDataTooShort, RangeEnd(placed->offset, bytes), fileSize);
+// The description a prepared value holds; false for one the codec did not make.
+bool ReadDescribed(const PreparedSubresource& prepared, Described* described) {
+  std::memcpy(described, prepared.described, sizeof *described);
+  return described->mark == kDescribedMark;
 }
 
 // One decode's unit rows [firstRow, firstRow + the band's rows), cut into bands that each write
@@ -76,24 +79,49 @@ void WriteBandOf(void* context, uint32_t, uint32_t begin, uint32_t end) {
   WriteBand(*static_cast<const RowJob*>(context), begin, end);
 }
 
-// data holds the file's first size bytes: the palette, where the format has one, lies among them.
-Status WriteUnitRows(const ImageDescription& description, const LevelLayout& level, uint32_t firstRow,
-                     uint32_t rowCount, const uint8_t* pixels, const uint8_t* data, size_t size, const PixelSink& sink,
-                     const BandRunner* runner) {
+}  // namespace
+
+Status PrepareSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
+                          PreparedSubresource* prepared) {
+  if (prepared == nullptr) return Fail(Outcome::kBadArgument);
+  ImageDescription description;
+  Described described{kDescribedMark, {}, {}};
+  uint64_t offset = 0;
+  Status status = DescribeAndPlace(head, headSize, fileSize, which, &description, &offset, &described.level);
+  if (!status.ok()) return status;
+  const LevelLayout& level = described.level;
+  if (!RangeWithin(offset, level.sliceBytes, fileSize)) {
+    return Fail(Outcome::kDataTooShort, RangeEnd(offset, level.sliceBytes), fileSize);
+  }
+  described.format = description.format;
+  const uint64_t paletteOffset = description.layout.paletteOffset;
+  if (described.format.hasPalette && !RangeWithin(paletteOffset, kPaletteBytes, headSize)) {
+    return Fail(Outcome::kDataTooShort, RangeEnd(paletteOffset, kPaletteBytes), headSize);
+  }
+  prepared->range = SubresourceRange{offset,      level.sliceBytes, level.width,
+                                     level.height, level.rowBytes,   level.rowCount,
+                                     described.format.unitHeight, described.format.unitWidth};
+  std::memcpy(prepared->described, &described, sizeof described);
+  if (described.format.hasPalette) std::memcpy(prepared->palette, head + paletteOffset, kPaletteBytes);
+  return kOk;
+}
+
+Status DecodeRows(const PreparedSubresource& prepared, uint32_t firstRow, uint32_t rowCount, const uint8_t* rows,
+                  const PixelSink& sink, const BandRunner* runner) {
+  Described described;
+  if (!ReadDescribed(prepared, &described)) return Fail(Outcome::kBadArgument);
+  const LevelLayout& level = described.level;
+  if (rows == nullptr || firstRow > level.rowCount || rowCount > level.rowCount - firstRow) {
+    return Fail(Outcome::kBadArgument);
+  }
   const uint32_t pixelBytes = BytesPerPixel(sink.layout);
   if (sink.bits == nullptr || sink.width != level.width || sink.height != level.height ||
       sink.pitch < static_cast<int64_t>(sink.width) * pixelBytes) {
     return Fail(Outcome::kSinkMismatch);
   }
-  const PixelFormatInfo& format = description.format;
-  const uint8_t* palette = nullptr;
-  if (format.hasPalette) {
-    if (!RangeWithin(description.layout.paletteOffset, kPaletteBytes, size)) {
-      return Fail(Outcome::kDataTooShort, RangeEnd(description.layout.paletteOffset, kPaletteBytes), size);
-    }
-    palette = data + description.layout.paletteOffset;
-  }
-  const RowJob job{&format, level, format.unitHeight, firstRow, pixels, palette, sink};
+  const PixelFormatInfo& format = described.format;
+  const RowJob job{&format, level, format.unitHeight, firstRow, rows, format.hasPalette ? prepared.palette : nullptr,
+                   sink};
   // BC6H's SSE2 palettes raise the inexact flag; the caller's flags stay as they were.
   const KeepFloatControls keep;
   // A band of no rows writes nothing: it asks only whether the row writers take the format.
@@ -107,7 +135,6 @@ Status WriteUnitRows(const ImageDescription& description, const LevelLayout& lev
   return kOk;
 }
 
-}  // namespace
 
 Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, TextureInfo* info) {
   if (info == nullptr) return Fail(Outcome::kBadArgument);
@@ -156,22 +183,18 @@ Status LocateSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize
 
 Status Decode(const uint8_t* data, size_t size, const Subresource& which, const PixelSink& sink,
               const BandRunner* runner) {
-  Placed placed;
-  const Status status = PlacePresent(data, size, size, which, &placed);
+  PreparedSubresource prepared;
+  const Status status = PrepareSubresource(data, size, size, which, &prepared);
   if (!status.ok()) return status;
-  return WriteUnitRows(placed.description, placed.level, 0, placed.level.rowCount, data + placed.offset, data, size,
-                       sink, runner);
+  return DecodeRows(prepared, 0, prepared.range.rowCount, data + prepared.range.offset, sink, runner);
 }
 
 Status DecodeRows(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which, uint32_t firstRow,
                   uint32_t rowCount, const uint8_t* rows, const PixelSink& sink, const BandRunner* runner) {
-  Placed placed;
-  const Status status = PlacePresent(head, headSize, fileSize, which, &placed);
+  PreparedSubresource prepared;
+  const Status status = PrepareSubresource(head, headSize, fileSize, which, &prepared);
   if (!status.ok()) return status;
-  if (rows == nullptr || firstRow > placed.level.rowCount || rowCount > placed.level.rowCount - firstRow) {
-    return Fail(Outcome::kBadArgument);
-  }
-  return WriteUnitRows(placed.description, placed.level, firstRow, rowCount, rows, head, headSize, sink, runner);
+  return DecodeRows(prepared, firstRow, rowCount, rows, sink, runner);
 }
 
 }  // namespace brellin::dds

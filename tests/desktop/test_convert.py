@@ -184,7 +184,8 @@ class ConvertInterrupted(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             source, target = Path(folder, "in"), Path(folder, "out")
             source.mkdir()
-            # 2048 x 2048 A8R8G8B8 of noise: each PNG takes a good part of a second to deflate.
+            # 2048 x 2048 A8R8G8B8 of noise at the smallest level on one thread: each PNG takes a
+            # good part of a second to deflate, however many cores the machine has.
             side = 2048
             header = bytearray(128)
             header[0:4] = b"DDS "
@@ -196,8 +197,9 @@ class ConvertInterrupted(unittest.TestCase):
             for number in range(4):
                 (source / f"{number}.dds").symlink_to(Path(folder, "noise.dds"))
             start = time.monotonic()
-            running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "1"],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            running = subprocess.Popen([BRELLIN, "convert", source, "-o", target, "--jobs", "1", "--level", "small"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                       env={**os.environ, "BRELLIN_THREADS": "1"})
             while not target.exists():
                 self.assertIsNone(running.poll(), "finished before it could be interrupted")
                 time.sleep(0.005)

@@ -259,6 +259,33 @@ TEST(BandDecode, RowsDecodedABandAtATimeWriteTheWholeDecode) {
   }
 }
 
+// Described once from a copy of the headers and palette that is gone before the first band: the
+// prepared value stands on its own, as a file's bands read long after its head do.
+TEST(BandDecode, ASubresourcePreparedOnceDecodesEveryBandWithoutItsHeaders) {
+  for (const DecodeCase& c : AwkwardFiles()) {
+    codec::Status status{};
+    const Bytes expected = DecodeWith(c.file, codec::PixelLayout::kBgr, nullptr, &status);
+    codec::PreparedSubresource prepared;
+    {
+      codec::SubresourceRange range{};
+      ASSERT_TRUE(codec::LocateSubresource(c.file.data(), c.file.size(), c.file.size(), {}, &range).ok());
+      const Bytes head(c.file.begin(), c.file.begin() + static_cast<ptrdiff_t>(range.offset));
+      ASSERT_TRUE(codec::PrepareSubresource(head.data(), head.size(), c.file.size(), {}, &prepared).ok()) << c.name;
+    }
+    const codec::SubresourceRange& range = prepared.range;
+    const ptrdiff_t pitch = static_cast<ptrdiff_t>(range.width * 3 + 5);
+    Bytes pixels(static_cast<size_t>(pitch) * range.height, 0xCD);
+    const codec::PixelSink sink{pixels.data(), pitch, range.width, range.height, codec::PixelLayout::kBgr};
+    for (uint32_t first = 0; first < range.rowCount; first += 3) {
+      const uint32_t count = range.rowCount - first < 3 ? range.rowCount - first : 3;
+      const Bytes rows(c.file.begin() + static_cast<ptrdiff_t>(range.offset + first * range.rowBytes),
+                       c.file.begin() + static_cast<ptrdiff_t>(range.offset + (first + count) * range.rowBytes));
+      ASSERT_TRUE(codec::DecodeRows(prepared, first, count, rows.data(), sink).ok()) << c.name;
+    }
+    EXPECT_TRUE(pixels == expected) << c.name;
+  }
+}
+
 TEST(BandDecode, RowsOutsideTheSubresourceOrAHeadWithoutItsPaletteAreRefused) {
   const Bytes file = AwkwardFiles().back().file;  // P8: the palette follows the header
   codec::SubresourceRange range{};
@@ -279,6 +306,16 @@ TEST(BandDecode, RowsOutsideTheSubresourceOrAHeadWithoutItsPaletteAreRefused) {
             codec::Outcome::kDataTooShort);
   EXPECT_EQ(codec::DecodeRows(file.data(), head, file.size() - 1, {}, 0, 1, rows, sink).code,
             codec::Outcome::kDataTooShort);
+  // A prepared value the codec did not make, and the refusals of preparing.
+  const codec::PreparedSubresource never{};
+  EXPECT_EQ(codec::DecodeRows(never, 0, 1, rows, sink).code, codec::Outcome::kBadArgument);
+  codec::PreparedSubresource prepared;
+  EXPECT_EQ(codec::PrepareSubresource(file.data(), head - 1, file.size(), {}, &prepared).code,
+            codec::Outcome::kDataTooShort);
+  EXPECT_EQ(codec::PrepareSubresource(file.data(), head, file.size() - 1, {}, &prepared).code,
+            codec::Outcome::kDataTooShort);
+  EXPECT_EQ(codec::PrepareSubresource(file.data(), head, file.size(), {1, 0, 0}, &prepared).code,
+            codec::Outcome::kNoSuchSubresource);
   EXPECT_TRUE(pixels == untouched);
 }
 
