@@ -81,6 +81,20 @@ constexpr Spreads MakeSpreads() {
 
 alignas(16) constexpr Spreads kSpreads = MakeSpreads();
 
+// The same, the values of one row into bytes 0, 1 and 2 of its four pixels (grey), byte 3 zero.
+struct GreySpreads {
+  uint8_t bytes[4][16];  // [row]
+};
+
+constexpr GreySpreads MakeGreySpreads() {
+  GreySpreads table{};
+  for (unsigned row = 0; row < 4; ++row)
+    for (unsigned j = 0; j < 16; ++j) table.bytes[row][j] = uint8_t(j % 4 != 3 ? 4 * row + j / 4 : 0x80);
+  return table;
+}
+
+alignas(16) constexpr GreySpreads kGreySpreads = MakeGreySpreads();
+
 inline __m128i SpreadTo(__m128i values, int row, int k) {
   return _mm_shuffle_epi8(values, _mm_load_si128(reinterpret_cast<const __m128i*>(kSpreads.bytes[row][k])));
 }
@@ -99,6 +113,16 @@ void WriteUnsignedRedGreenSsse3(const uint8_t* redBlock, const uint8_t* greenBlo
   for (int row = 0; row < 4; ++row) {
     const __m128i pixels = _mm_or_si128(_mm_or_si128(SpreadTo(red, row, 2), SpreadTo(green, row, 1)), opaque);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(tile + 16 * row), pixels);
+  }
+}
+
+void WriteUnsignedGreySsse3(const uint8_t* block, uint8_t* tile) {
+  const __m128i grey = SingleChannel(block);
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  for (int row = 0; row < 4; ++row) {
+    const __m128i spread =
+        _mm_shuffle_epi8(grey, _mm_load_si128(reinterpret_cast<const __m128i*>(kGreySpreads.bytes[row])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tile + 16 * row), _mm_or_si128(spread, opaque));
   }
 }
 

@@ -15,5 +15,8 @@ void WriteColourAlphaRowsSsse3(const uint8_t* alphaBlock, const uint8_t* indexBy
 // BC4 (greenBlock null) and BC5 texels of unsigned 8-byte red and green blocks: blue 0, alpha 255.
 void WriteUnsignedRedGreenSsse3(const uint8_t* redBlock, const uint8_t* greenBlock, uint8_t* tile);
 
+// BC4 texels of an unsigned 8-byte block as grey: the value in red, green and blue, alpha 255.
+void WriteUnsignedGreySsse3(const uint8_t* block, uint8_t* tile);
+
 }  // namespace brellin::dds
 

@@ -1,6 +1,6 @@
 // BC4 (ATI1, red) and BC5 (ATI2, red + green) blocks, unsigned and signed (SNORM).
-// The formats store no blue (nor green for BC4): those channels are written as 0, alpha 255; the
-// format table's sources then show BC4's red as grey.
+// The formats store no blue (nor green for BC4): those channels are written as 0, alpha 255, or
+// for BC4 shown grey, its one channel in all three colours at once.
 #include "dds/impl/alpha_block.h"
 #include "dds/impl/bc3_bc5_ssse3.h"
 #include "dds/impl/block_decoders.h"
@@ -65,6 +65,16 @@ void DecodeBc4Block(const uint8_t* block, bool isSigned, uint8_t* tile) {
   BuildPalette(block, isSigned, 16, red);
   WriteHalf(AlphaIndicesLow(block), 0, red, kNoGreen, tile);
   WriteHalf(AlphaIndicesHigh(block), 0, red, kNoGreen, tile + 32);
+}
+
+void DecodeBc4GreyBlock(const uint8_t* block, bool isSigned, uint8_t* tile) {
+  if (!isSigned && blockSimd.ssse3) return WriteUnsignedGreySsse3(block, tile);
+  uint32_t grey[8];
+  static const uint32_t kNothing[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  BuildPalette(block, isSigned, 0, grey);
+  for (uint32_t& value : grey) value *= 0x010101u;  // blue, green and red bytes alike
+  WriteHalf(AlphaIndicesLow(block), 0, grey, kNothing, tile);
+  WriteHalf(AlphaIndicesHigh(block), 0, grey, kNothing, tile + 32);
 }
 
 void DecodeBc5Block(const uint8_t* block, bool isSigned, uint8_t* tile) {

@@ -17,6 +17,8 @@ void DecodeBc2Block(const uint8_t* block, uint8_t* tile);
 void DecodeBc3Block(const uint8_t* block, uint8_t* tile);
 // ATI1/BC4 (8 bytes): the tile holds red only, green and blue 0, alpha 255; the format table shows it grey.
 void DecodeBc4Block(const uint8_t* block, bool isSigned, uint8_t* tile);
+// The same value in red, green and blue: BC4 as it is shown, written at once.
+void DecodeBc4GreyBlock(const uint8_t* block, bool isSigned, uint8_t* tile);
 // ATI2/BC5 (16 bytes): red then green; blue is 0, alpha 255.
 void DecodeBc5Block(const uint8_t* block, bool isSigned, uint8_t* tile);
 // BC6H UF16/SF16 (16 bytes): half floats clamped to 0..1 and scaled to 8 bits; alpha 255.

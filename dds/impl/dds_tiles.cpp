@@ -21,6 +21,8 @@ using HalfBlockFunction = void (*)(const uint8_t* block, uint16_t* halves);
 
 void Bc4Unsigned(const uint8_t* block, uint8_t* tile) { DecodeBc4Block(block, false, tile); }
 void Bc4Signed(const uint8_t* block, uint8_t* tile) { DecodeBc4Block(block, true, tile); }
+void Bc4GreyUnsigned(const uint8_t* block, uint8_t* tile) { DecodeBc4GreyBlock(block, false, tile); }
+void Bc4GreySigned(const uint8_t* block, uint8_t* tile) { DecodeBc4GreyBlock(block, true, tile); }
 void Bc5Unsigned(const uint8_t* block, uint8_t* tile) { DecodeBc5Block(block, false, tile); }
 void Bc5Signed(const uint8_t* block, uint8_t* tile) { DecodeBc5Block(block, true, tile); }
 void Bc6hUnsigned(const uint8_t* block, uint8_t* tile) { DecodeBc6hBlock(block, false, tile); }
@@ -58,15 +60,16 @@ void RemapTile(const TileSources& t, uint8_t* tile) {
   }
 }
 
-// A decoded block: 8-bit texels of blue, green, red, alpha, mapped to the colours shown.
-template <class L, BlockFunction kDecode>
+// A decoded block: 8-bit texels of blue, green, red, alpha, mapped to the colours shown unless
+// the decoder writes them as shown (kAsShown).
+template <class L, BlockFunction kDecode, bool kAsShown = false>
 struct ByteTile {
   explicit ByteTile(const PixelFormatInfo& format) : sources(SourcesOf(format)) {}
   TileSources sources;
   alignas(16) uint8_t texels[64];
   void Decode(const uint8_t* block) {
     kDecode(block, texels);
-    if (sources.remap) RemapTile(sources, texels);
+    if (!kAsShown && sources.remap) RemapTile(sources, texels);
   }
   void PutRow(uint32_t row, uint8_t* target, uint32_t columns) const {
     L::PutBgraRow(texels + 16 * row, target, columns);
@@ -129,6 +132,16 @@ void WriteBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const
   WriteTiles<L, ByteTile<L, kDecode>>(format, layout, pixels, sink);
 }
 
+// BC4 shown grey, as the table has it, is decoded grey at once: a remap of every tile would cost as
+// much as the decode.
+template <class L, BlockFunction kDecode, BlockFunction kDecodeGrey>
+void WriteBc4Blocks(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
+                    const PixelSink& sink) {
+  const bool grey = format.sources[0] == 0 && format.sources[1] == 0 && format.sources[2] == 0;
+  if (grey) return WriteTiles<L, ByteTile<L, kDecodeGrey, true>>(format, layout, pixels, sink);
+  WriteBlocks<L, kDecode>(format, layout, pixels, sink);
+}
+
 // BC6H gives the layouts that take full values its halves, and the others their 8-bit reduction.
 template <class L, BlockFunction kDecode, HalfBlockFunction kDecodeHalves>
 void WriteBc6hBlocks(const PixelFormatInfo& format, const LevelLayout& layout, const uint8_t* pixels,
@@ -149,8 +162,8 @@ constexpr BlockWriter kBlockWriters[] = {
     WriteBlocks<L, DecodeBc1Block>,
     WriteBlocks<L, DecodeBc2Block>,
     WriteBlocks<L, DecodeBc3Block>,
-    WriteBlocks<L, Bc4Unsigned>,
-    WriteBlocks<L, Bc4Signed>,
+    WriteBc4Blocks<L, Bc4Unsigned, Bc4GreyUnsigned>,
+    WriteBc4Blocks<L, Bc4Signed, Bc4GreySigned>,
     WriteBlocks<L, Bc5Unsigned>,
     WriteBlocks<L, Bc5Signed>,
     WriteBc6hBlocks<L, Bc6hUnsigned, Bc6hHalvesUnsigned>,

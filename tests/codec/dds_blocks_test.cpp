@@ -335,6 +335,24 @@ TEST_P(Bc4Bc5Block, UnsignedMatchPillowAndMesaOnRandomBlocks) {
   }
 }
 
+// BC4 shown grey is decoded grey at once: the red decode's value in all three colours, on the
+// SIMD and the scalar path, signed and unsigned.
+TEST_P(Bc4Bc5Block, GreyDecodeIsTheRedDecodeInAllThreeColours) {
+  for (const char* golden : {kBc4Golden, kBc4SignedGolden}) {
+    for (const GoldenRecord& record : ParseGolden(golden)) {
+      for (bool isSigned : {false, true}) {
+        uint8_t red[64], grey[64];
+        DecodeBc4Block(record[0].data(), isSigned, red);
+        DecodeBc4GreyBlock(record[0].data(), isSigned, grey);
+        for (int i = 0; i < 16; ++i) {
+          const uint8_t v = red[4 * i + 2];
+          ASSERT_TRUE(PixelIs(grey, i, {v, v, v, 255})) << "block " << Hex(record[0]) << (isSigned ? " signed" : "");
+        }
+      }
+    }
+  }
+}
+
 // Signed: Mesa 22.3 truncates interpolated values toward zero to whole SNORM steps where we keep
 // the exact fraction, so only the texels the table flags (stored endpoints, -1 and +1) must match
 // exactly; the others may differ by one. Mesa does not clamp -128: the table has no -128 endpoints.
