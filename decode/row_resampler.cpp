@@ -53,16 +53,16 @@ void ResampleRow(uint8_t* destination, int32_t targetWidth, const uint8_t* sourc
   WalkAxis(sourceCount, targetWidth, axis);
 }
 
-// The pixel axis walked once for a whole rectangle: per output slot the source pixel it takes,
-// or kDuplicate for a copy of the slot before it. Every row then replays the same choices.
-constexpr int32_t kDuplicate = -1;
+// The pixel axis walked once for a whole rectangle: per output slot the source pixel it takes (a
+// copy of the slot before takes that slot's pixel). Every row then replays the same choices, each
+// slot read from the source: a copy of the slot just written would wait on that store.
 constexpr int32_t kMaxPlannedWidth = 2048;  // 8 KiB of stack; wider targets walk every row
 
 class PlanAxis {
  public:
   explicit PlanAxis(int32_t* plan) : plan_(plan) {}
   void Write(int32_t k, int32_t slot) { plan_[slot] = k; }
-  void Duplicate(int32_t slot) { plan_[slot] = kDuplicate; }
+  void Duplicate(int32_t slot) { plan_[slot] = plan_[slot - 1]; }
   static int32_t Position(int32_t k, ReduceRatio ratio) { return ExactPosition(k, ratio); }
 
  private:
@@ -73,12 +73,7 @@ template <int32_t kStep>
 void ReplayRow(uint8_t* destination, const int32_t* plan, int32_t targetWidth, const uint8_t* source,
                int32_t sourceStep) {
   for (int32_t slot = 0; slot < targetWidth; ++slot, destination += kStep) {
-    const int32_t k = plan[slot];
-    if (k != kDuplicate) {
-      std::memcpy(destination, source + static_cast<ptrdiff_t>(k) * sourceStep, kColourBytes);
-    } else {
-      std::memcpy(destination, destination - kStep, kStep);
-    }
+    std::memcpy(destination, source + static_cast<ptrdiff_t>(plan[slot]) * sourceStep, kColourBytes);
   }
 }
 
