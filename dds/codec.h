@@ -99,7 +99,7 @@ struct PreparedSubresource {
 // Describes one subresource of the file whose first headSize bytes are head (at least the headers
 // and any palette, every byte before the first subresource), fileSize the whole file's size.
 // Refused as Decode would refuse it: kDataTooShort unless the file holds the whole subresource, a
-// format the codec does not read, counts past the file's.
+// format the codec does not read, counts past the file's. A refusal leaves *prepared as it was.
 Status PrepareSubresource(const uint8_t* head, size_t headSize, uint64_t fileSize, const Subresource& which,
                           PreparedSubresource* prepared);
 

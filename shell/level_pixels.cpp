@@ -63,11 +63,9 @@ LevelPixels::LevelPixels(std::shared_ptr<StreamSource> source, const dds::Subres
                          const dds::SubresourceRange& range, bool alpha)
     : source_(std::move(source)), range_(range), alpha_(alpha) {
   // Described once for every band. A level located whole in the stream is prepared from the same
-  // headers; were it refused, the value stays one the codec refuses at every decode.
+  // headers; were it refused, prepared_ stays the empty value the codec refuses at every decode.
   const StreamedHead& head = source_->head();
-  if (!dds::PrepareSubresource(head.prefix.data(), head.prefix.size(), head.fileSize, which, &prepared_).ok()) {
-    prepared_ = {};
-  }
+  static_cast<void>(dds::PrepareSubresource(head.prefix.data(), head.prefix.size(), head.fileSize, which, &prepared_));
 }
 
 HRESULT CheckCopy(const WICRect* rect, uint32_t width, uint32_t height, UINT stride, UINT bufferSize,

@@ -135,7 +135,6 @@ Status DecodeRows(const PreparedSubresource& prepared, uint32_t firstRow, uint32
   return kOk;
 }
 
-
 Status ReadInfo(const uint8_t* head, size_t headSize, uint64_t fileSize, TextureInfo* info) {
   if (info == nullptr) return Fail(Outcome::kBadArgument);
   ImageDescription description;
